@@ -88,6 +88,9 @@ public:
     virtual void moveNoReplaceAt(const FolderItem& from, const FolderItem& to) = 0;
     virtual void hardLinkAt(const FolderItem& existing, const FolderItem& link) = 0;
     virtual void removeFileAt(const FolderItem& item) = 0;
+    // Renames `from` over `to` through their folders (renameat): for a drive that refuses the exclusive
+    // and exchanging forms, whose caller checks right before that nothing lies at `to`.
+    virtual void renameAt(const FolderItem& from, const FolderItem& to);
 
     // Removes the named files of each of the caller's own folders, each opened below its root without
     // following a link, quietly: a file that cannot be removed, or whose folder cannot be opened so,

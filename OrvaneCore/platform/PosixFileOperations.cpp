@@ -30,6 +30,15 @@ namespace orvane {
 
 namespace {
 
+// Gives a file this process just made `mode`. A drive that keeps no permission bits (FAT, exFAT
+// through FUSE) refuses: there the file has the drive's fixed mode, and that is no failure.
+void giveMode(int fd, mode_t mode, const std::filesystem::path& path)
+{
+    if (::fchmod(fd, mode) == 0 || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM)
+        return;
+    throwErrno("chmod", path);
+}
+
 constexpr std::uint64_t kEarlyWriteBytes = std::uint64_t(64) << 10;
 
 // Below this many files, starting threads costs more than it saves.
@@ -163,8 +172,7 @@ void PosixFileOperations::writeAtomically(const std::filesystem::path& path, con
     writeAll(fd.get(), bytes.constData(), std::size_t(bytes.size()), temp);
     if (::fsync(fd.get()) != 0)
         throwErrno("sync", temp);
-    if (::fchmod(fd.get(), mode) != 0)
-        throwErrno("chmod", temp);
+    giveMode(fd.get(), mode, temp);
     if (::close(fd.release()) != 0)
         throwErrno("close", temp);
     if (::rename(temp.c_str(), path.c_str()) != 0)
@@ -246,8 +254,7 @@ CopiedFile PosixFileOperations::cloneOrCopy(const std::filesystem::path& source,
         }
         copied.sha256 = hexDigest(hasher.finish());
     }
-    if (::fchmod(out.get(), st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID)) != 0)
-        throwErrno("chmod", target);
+    giveMode(out.get(), st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID), target);
     // As `cp -p` does: a backup keeps when each file was last written, and a restore gives it back.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     if (::futimens(out.get(), times) != 0)
@@ -349,6 +356,12 @@ void PosixFileOperations::removeFileAt(const FolderItem& item)
 {
     if (::unlinkat(item.folder, item.name.c_str(), 0) != 0)
         throwErrno("remove", item.path);
+}
+
+void FileOperations::renameAt(const FolderItem& from, const FolderItem& to)
+{
+    if (::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) != 0)
+        throwErrno("rename", to.path);
 }
 
 void FileOperations::removeFilesQuietly(const std::vector<FolderFiles>& files)

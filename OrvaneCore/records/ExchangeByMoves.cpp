@@ -27,8 +27,7 @@ bool isErrno(const std::system_error& error)
 
 bool exchangeRefused(const std::system_error& error)
 {
-    const int value = error.code().value();
-    return isErrno(error) && (value == EINVAL || value == EOPNOTSUPP || value == ENOSYS);
+    return renameFormRefused(error);
 }
 
 bool hardLinkRefused(const std::system_error& error)
@@ -37,33 +36,36 @@ bool hardLinkRefused(const std::system_error& error)
     return isErrno(error) && (value == EPERM || value == EMLINK || value == EOPNOTSUPP || value == ENOSYS);
 }
 
-void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const FolderItem& spare)
+void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const FolderItem& spare,
+                const DriveAbilities& drive)
 {
-    try {
-        files.swapAt(a, b);
-        return;
-    } catch (const std::system_error& error) {
-        if (!exchangeRefused(error))
-            throw;
+    if (drive.exchange) {
+        try {
+            files.swapAt(a, b);
+            return;
+        } catch (const std::system_error& error) {
+            if (!exchangeRefused(error))
+                throw;
+        }
     }
-    files.moveNoReplaceAt(b, spare); // a failure here changed nothing
+    moveWithoutReplacing(files, b, spare, drive); // a failure here changed nothing
     try {
-        files.moveNoReplaceAt(a, b);
+        moveWithoutReplacing(files, a, b, drive);
     } catch (const std::system_error&) {
         try {
-            files.moveNoReplaceAt(spare, b);
+            moveWithoutReplacing(files, spare, b, drive);
         } catch (const std::system_error&) {
             keptAt(b, spare);
         }
         throw;
     }
     try {
-        files.moveNoReplaceAt(spare, a);
+        moveWithoutReplacing(files, spare, a, drive);
     } catch (const std::system_error&) {
         // Back as they were, or b's bytes named.
         try {
-            files.moveNoReplaceAt(b, a);
-            files.moveNoReplaceAt(spare, b);
+            moveWithoutReplacing(files, b, a, drive);
+            moveWithoutReplacing(files, spare, b, drive);
         } catch (const std::system_error&) {
             keptAt(b, spare);
         }
@@ -71,10 +73,10 @@ void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b,
     }
 }
 
-void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b)
+void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const DriveAbilities& drive)
 {
     const std::filesystem::path name = restoreItems::rollbackName();
-    exchangeAt(files, a, b, FolderItem{a.folder, name, a.path.parent_path() / name});
+    exchangeAt(files, a, b, FolderItem{a.folder, name, a.path.parent_path() / name}, drive);
 }
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/FileOperations.h"
+#include "records/DriveAbilities.h"
+#include "records/DriveMoves.h"
 
 #include <filesystem>
 #include <system_error>
@@ -16,14 +18,16 @@ bool exchangeRefused(const std::system_error& error);
 bool hardLinkRefused(const std::system_error& error);
 
 // Exchanges the two existing items `a` and `b` as FileOperations::swapAt does; where the file system
-// refuses an exchange, with three exclusive moves instead: `b` to `spare` (a free name in a's folder),
+// refuses an exchange (`drive` says so, or its refusal shows
+// it), with three moves without replacing instead: `b` to `spare` (a free name in a's folder),
 // `a` to `b`, `spare` to `a`. Never replaces anything. In between `b` is absent, its bytes under
 // `spare`: the caller's undo file (which holds b's bytes) and its commit record make that as safe
 // against an interruption as the exchange. A failure of the moves is undone by moving back; when that
 // fails too, OrvaneError::io says where b's bytes are. Other failures throw std::system_error.
-void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const FolderItem& spare);
+void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const FolderItem& spare,
+                const DriveAbilities& drive = {});
 // The same with a fresh rollback-copy name beside `a` as the spare: what an interrupted run leaves
 // under it holds only bytes its record knows, which the next recovery removes.
-void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b);
+void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b, const DriveAbilities& drive = {});
 
 } // namespace orvane

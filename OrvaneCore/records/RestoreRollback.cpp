@@ -36,7 +36,7 @@ void swapIn(FileOperations& files, const CheckedFolder& folder, const std::files
 void moveIn(FileOperations& files, const FolderItem& from, const FolderItem& to)
 {
     try {
-        files.moveNoReplaceAt(from, to);
+        moveWithoutReplacing(files, from, to);
     } catch (const std::system_error& error) {
         throw OrvaneError::io(restoreTexts::moveFailed(to.path, error));
     }

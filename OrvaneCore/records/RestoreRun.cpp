@@ -176,6 +176,7 @@ RestoreWorkspace::Area& RestoreRun::stageFile(PreparedRestoreFile& file, const B
     const std::filesystem::path& destination = file.destination;
     const std::filesystem::path folder = destination.parent_path();
     return m_workspace.run(folder, file.root(), [&](RestoreWorkspace::Area& area) {
+        m_drive = &m_drives.of(area.folder);
         if (file.existed) {
             const std::filesystem::path undo = area.undoFolder / pathFromText(record.relativePath);
             m_workspace.makeUndoFolders(area, undo.parent_path());
@@ -230,6 +231,7 @@ void RestoreRun::commitOne(std::size_t index)
         throw OrvaneError::io(restoreTexts::stageChanged);
 
     const FolderItem destination = folder.item(file.destination.filename());
+    m_drive = &m_drives.known(m_stamps[index].stage.device);
     if (file.existed) {
         swapIntoPlace(stageFolder.item(stageName), destination, m_stamps[index].prior, stageFolder);
         stageFolder.removeQuietly(m_files, stageName); // its undo file keeps the prior bytes
@@ -295,7 +297,7 @@ void RestoreRun::swapIntoPlace(const FolderItem& stage, const FolderItem& destin
         // The unexpected bytes stay, under a name no clean-up of stages ever takes.
         const std::filesystem::path preserved = restoreItems::preservedName();
         try {
-            m_files.moveNoReplaceAt(stage, stageFolder.item(preserved));
+            moveWithoutReplacing(m_files, stage, stageFolder.item(preserved), *m_drive);
         } catch (const std::system_error&) {
             throw OrvaneError::io(restoreTexts::changedDuringSwapKept(stage.path));
         }
@@ -309,7 +311,7 @@ void RestoreRun::swapAtomically(const FolderItem& a, const FolderItem& b)
     // One exchange, or where the file system has none, exclusive moves whose every step the undo
     // data and the commit record cover.
     try {
-        exchangeAt(m_files, a, b);
+        exchangeAt(m_files, a, b, *m_drive);
     } catch (const std::system_error& error) {
         throw OrvaneError::io(restoreTexts::swapFailed(b.path, error));
     }
@@ -318,7 +320,7 @@ void RestoreRun::swapAtomically(const FolderItem& a, const FolderItem& b)
 void RestoreRun::moveExclusively(const FolderItem& from, const FolderItem& to)
 {
     try {
-        m_files.moveNoReplaceAt(from, to);
+        moveWithoutReplacing(m_files, from, to, *m_drive);
     } catch (const std::system_error& error) {
         throw OrvaneError::io(restoreTexts::moveFailed(to.path, error));
     }
@@ -334,10 +336,10 @@ bool RestoreRun::undoThrough(PreparedRestoreFile& file, const CheckedFolder& sta
         if (file.existed) {
             const std::filesystem::path prior = restoreItems::stageName();
             m_files.hardLinkAt(FolderItem{AT_FDCWD, *file.undo, *file.undo}, stageFolder.item(prior));
-            m_files.swapAt(stageFolder.item(prior), destination);
+            exchangeAt(m_files, stageFolder.item(prior), destination, *m_drive);
             file.staged = stageFolder.path() / prior;
         } else {
-            m_files.moveNoReplaceAt(destination, stageFolder.item(stageName));
+            moveWithoutReplacing(m_files, destination, stageFolder.item(stageName), *m_drive);
             file.staged = stageFolder.path() / stageName;
         }
         return true;

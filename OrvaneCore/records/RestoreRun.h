@@ -5,6 +5,7 @@
 #include "platform/FileOperations.h"
 #include "platform/FolderDescriptorCache.h"
 #include "records/CheckedFolder.h"
+#include "records/DriveProbe.h"
 #include "records/FileEvidence.h"
 #include "records/ListedBackup.h"
 #include "records/PreparedRestoreFile.h"
@@ -191,6 +192,8 @@ private:
     std::optional<FileStamp> m_sharedBefore;
     std::optional<CopiedFile> m_lastPriorCopy; // what the last copy of prior bytes into an undo folder copied
     bool m_replacing = false; // the commit began: what it changes is flushed before its records go
+    DriveAbilitiesCache m_drives;
+    const DriveAbilities* m_drive = nullptr; // of the drive of the file being staged or committed
 };
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "records/BackupReader.h"
 #include "records/BackupStoreTexts.h"
+#include "records/DriveMoves.h"
 #include "records/OutOfOpenFiles.h"
 #include "records/RestoreTexts.h"
 
@@ -49,7 +50,7 @@ void RestoreRun::setAside(const QString& entry)
     // opened, and the file goes back through the same descriptor.
     if (stampIfPossible(path)) {
         try {
-            m_files.moveNoReplaceAt(FolderItem{AT_FDCWD, aside, aside}, folder->item(name));
+            moveWithoutReplacing(m_files, FolderItem{AT_FDCWD, aside, aside}, folder->item(name));
         } catch (const std::system_error&) {
             m_setAside.push_back(SetAsideFile{aside, path});
         }
@@ -77,7 +78,7 @@ std::filesystem::path RestoreRun::moveAside(const CheckedFolder& folder, const s
             aside = area.undoFolder / asideName;
             m_workspace.recordSetAside(area, SetAsideFile{asideName, path});
             moving = true;
-            m_files.moveNoReplaceAt(folder.itemAt(path), FolderItem{AT_FDCWD, aside, aside});
+            moveWithoutReplacing(m_files, folder.itemAt(path), FolderItem{AT_FDCWD, aside, aside});
         });
     } catch (const std::system_error& error) {
         if (!moving)

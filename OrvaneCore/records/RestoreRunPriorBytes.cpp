@@ -42,13 +42,17 @@ void requireReplaceable(const std::filesystem::path& destination)
 void RestoreRun::keepPriorBytes(PreparedRestoreFile& file, const BackupFile& record, const std::filesystem::path& undo)
 {
     const FolderItem destination = m_folders.keptItem(record, file.destination);
-    try {
-        m_files.hardLinkAt(destination, m_folders.undoFolderOf(undo).itemAt(undo));
-        file.undoCopied = false;
-        return;
-    } catch (const std::system_error& error) {
-        if (!hardLinkRefused(error))
-            throw; // across mounts the next work area is tried
+    // A drive whose second names do not show as the same file (sshfs, gocryptfs) gets a copy, whose
+    // bytes the measurement checks instead.
+    if (m_drive->linksKeepIdentity) {
+        try {
+            m_files.hardLinkAt(destination, m_folders.undoFolderOf(undo).itemAt(undo));
+            file.undoCopied = false;
+            return;
+        } catch (const std::system_error& error) {
+            if (!hardLinkRefused(error))
+                throw; // across mounts the next work area is tried
+        }
     }
     requireReplaceable(file.destination);
     try {
@@ -73,9 +77,11 @@ void RestoreRun::probeRename(PreparedRestoreFile& file, const std::filesystem::p
         } catch (const std::system_error& error) {
             if (!hardLinkRefused(error))
                 throw;
-            m_files.moveNoReplace(file.staged, probe);
+            moveWithoutReplacing(m_files, FolderItem{AT_FDCWD, file.staged, file.staged},
+                                 FolderItem{AT_FDCWD, probe, probe}, *m_drive);
             try {
-                m_files.moveNoReplace(probe, file.staged);
+                moveWithoutReplacing(m_files, FolderItem{AT_FDCWD, probe, probe},
+                                     FolderItem{AT_FDCWD, file.staged, file.staged}, *m_drive);
             } catch (const std::system_error&) {
                 restoreItems::removeQuietly(m_files, probe); // the backed-up bytes, which the backup holds
                 throw;
@@ -105,9 +111,16 @@ void RestoreRun::measurePriorBytes(PreparedRestoreFile& file, const BackupFile& 
     const auto kept = m_folders.undoFolderOf(*file.undo).stamp(file.undo->filename());
     const FolderItem item = m_folders.keptItem(record, file.destination);
     const auto measured = measureSteadilyIn(item.folder, item.name, file.destination);
-    const bool same = measured && kept
+    bool same = measured && kept
         && (file.undoCopied ? m_lastPriorCopy && measured->bytes == *m_lastPriorCopy
                             : measured->stamp.inode == kept->inode && measured->stamp.device == kept->device);
+    // A second name a drive shows as another file after all (its inode numbers are its own, or its
+    // size comes late): the undo file is then checked as a copy is, by its bytes.
+    if (!same && measured && kept && !file.undoCopied) {
+        const auto undoBytes = measureIfPossible(*file.undo);
+        same = undoBytes && *undoBytes == measured->bytes;
+        file.undoCopied = same;
+    }
     if (!same || measured->stamp.size > std::uint64_t(INT64_MAX))
         throw OrvaneError::io(restoreTexts::changedWhilePreparing);
     file.priorSHA256 = measured->bytes.sha256;

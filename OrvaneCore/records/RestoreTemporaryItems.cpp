@@ -6,6 +6,7 @@
 #include "platform/FolderDescriptorCache.h"
 #include "platform/OwnItemNames.h"
 #include "platform/PathText.h"
+#include "records/DriveMoves.h"
 #include "records/FileEvidence.h"
 #include "records/RestoreTexts.h"
 
@@ -104,9 +105,9 @@ void removeLeftovers(FileOperations& files, const CheckedFolder& folder,
             const auto look = folder.look(name);
             if (look.error != 0 || look.throughLink || !S_ISREG(look.item.st_mode))
                 continue;
-            // Named like one is not enough: it must hold what such an item holds.
+            // Named like one is not enough: it must hold what such an item holds (a drive probe nothing).
             const auto measured = folder.measure(name);
-            if (!measured || !known(*measured))
+            if (!measured || !(known(*measured) || (names::isFresh(name, names::probe) && measured->byteCount == 0)))
                 continue;
             folder.removeQuietly(files, name);
         }
@@ -162,7 +163,7 @@ std::optional<QString> putBack(FileOperations& files, const FolderDescriptorCach
         const CheckedFolder folder = CheckedFolder::open(folders, original.parent_path(), restoreTexts::createdPathLink);
         const FolderItem back = folder.itemAt(original);
         try {
-            files.moveNoReplaceAt(FolderItem{AT_FDCWD, aside, aside}, back);
+            moveWithoutReplacing(files, FolderItem{AT_FDCWD, aside, aside}, back);
         } catch (const std::system_error& error) {
             throw OrvaneError::io(restoreTexts::moveFailed(back.path, error));
         }
@@ -178,7 +179,7 @@ std::filesystem::path keepUndoFolder(FileOperations& files, const std::filesyste
         return folder;
     const std::filesystem::path kept = folder.parent_path() / keptUndoFolderName();
     try {
-        files.moveNoReplace(folder, kept);
+        moveWithoutReplacing(files, FolderItem{AT_FDCWD, folder, folder}, FolderItem{AT_FDCWD, kept, kept});
         return kept;
     } catch (const std::exception&) {
         return folder;

@@ -64,7 +64,9 @@ void preparePrivateFolder(FileOperations& files, const std::filesystem::path& fo
         throwErrno("stat", folder);
     if (!S_ISDIR(st.st_mode))
         throwSystemError(ENOTDIR, "open", folder);
-    if ((st.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
+    // A drive that keeps no permission bits (FAT, exFAT) refuses the change of a folder that is ours.
+    if ((st.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0
+        && !(st.st_uid == ::geteuid() && (errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM)))
         throwErrno("chmod", folder);
 }
 
