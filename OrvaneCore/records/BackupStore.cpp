@@ -8,6 +8,7 @@
 #include "platform/PathText.h"
 #include "platform/SystemError.h"
 #include "records/BackupStoreTexts.h"
+#include "records/RestoreDriveTexts.h"
 #include "records/WorldRefusals.h"
 
 #include <cerrno>
@@ -209,6 +210,9 @@ BackupManifest BackupStore::assembleBackup(const std::vector<std::filesystem::pa
         std::error_code ignored;
         std::filesystem::remove_all(renamed ? final : directory, ignored);
         // A world that does not fit: how much to free and where, now that the partial copy is gone.
+        if (kind == BackupKind::saves && isOutOfSpace(error)
+            && hasRoomForBytes(*m_files, sourceBytes(sources), sources.size(), m_root))
+            throw OrvaneError::io(restoreDriveTexts::outOfFileRoom(m_root, false));
         if (kind == BackupKind::saves && isOutOfSpace(error))
             throw backupNeedsSpace(spaceShortfall(*m_files, sourceBytes(sources), sources.size(), m_root), m_root);
         throw;

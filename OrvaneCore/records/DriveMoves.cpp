@@ -17,6 +17,41 @@ bool renameFormRefused(const std::system_error& error)
     return errnoCategory && (value == EINVAL || value == EOPNOTSUPP || value == ENOSYS);
 }
 
+bool driveStopped(int error)
+{
+    switch (error) {
+    case EIO:
+    case ENOTCONN:
+    case EROFS:
+    case ENODEV:
+    case ENXIO:
+    case ESTALE:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ESHUTDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool driveStopped(const std::system_error& error)
+{
+    const bool errnoCategory
+        = error.code().category() == std::generic_category() || error.code().category() == std::system_category();
+    return errnoCategory && driveStopped(error.code().value());
+}
+
+void throwIfDriveStopped(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && driveStopped(errno))
+        throwErrno("stat", path);
+}
+
 void moveWithoutReplacing(FileOperations& files, const FolderItem& from, const FolderItem& to,
                           const DriveAbilities& drive)
 {

@@ -54,7 +54,9 @@ void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b,
     } catch (const std::system_error&) {
         try {
             moveWithoutReplacing(files, spare, b, drive);
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& back) {
+            if (driveStopped(back))
+                throw; // the commit record covers b's bytes at `spare`: told as the drive's failure
             keptAt(b, spare);
         }
         throw;
@@ -66,7 +68,9 @@ void exchangeAt(FileOperations& files, const FolderItem& a, const FolderItem& b,
         try {
             moveWithoutReplacing(files, b, a, drive);
             moveWithoutReplacing(files, spare, b, drive);
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& back) {
+            if (driveStopped(back))
+                throw; // the commit record covers b's bytes at `spare`: told as the drive's failure
             keptAt(b, spare);
         }
         throw;

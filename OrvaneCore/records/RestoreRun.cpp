@@ -5,8 +5,10 @@
 #include "platform/SystemError.h"
 #include "records/BackupReader.h"
 #include "records/BackupStoreTexts.h"
+#include "records/DriveMoves.h"
 #include "records/ExchangeByMoves.h"
 #include "records/OutOfOpenFiles.h"
+#include "records/RestoreDriveTexts.h"
 #include "records/RestoreRollback.h"
 #include "records/RestoreTexts.h"
 #include "records/SnapshotCopyMismatch.h"
@@ -70,6 +72,11 @@ RestoreResult RestoreRun::run()
         m_workspace.beginCommit();
         // One flush for all stages, undo files and records, before the first swap.
         m_workspace.syncFileSystems();
+    } catch (const std::system_error& error) {
+        cleanUp(false); // nothing was replaced
+        if (driveStopped(error) && m_manifest.kind == BackupKind::saves)
+            throw OrvaneError::io(restoreDriveTexts::stoppedBeforeReplacing(m_instance, error));
+        throw;
     } catch (...) {
         cleanUp(false); // nothing was replaced
         throw;
@@ -227,8 +234,10 @@ void RestoreRun::commitOne(std::size_t index)
     // put in place.
     const CheckedFolder& stageFolder = m_folders.stageFolderOf(file, folder);
     const std::filesystem::path stageName = file.staged.filename();
-    if (stageFolder.stamp(stageName) != std::optional(m_stamps[index].stage))
+    if (stageFolder.stamp(stageName) != std::optional(m_stamps[index].stage)) {
+        throwIfDriveStopped(file.staged);
         throw OrvaneError::io(restoreTexts::stageChanged);
+    }
 
     const FolderItem destination = folder.item(file.destination.filename());
     m_drive = &m_drives.known(m_stamps[index].stage.device);
@@ -255,6 +264,8 @@ void RestoreRun::checkDestinationUnchanged(std::size_t index, const CheckedFolde
         throw OrvaneError::backupCorrupt(restoreTexts::destinationBecameLink);
     if (isOutOfOpenFiles(look.error))
         throw outOfOpenFiles(file.destination);
+    if (driveStopped(look.error))
+        throwSystemError(look.error, "stat", file.destination);
     if (file.existed) {
         if (look.error != 0 || stampOf(look.item) != m_stamps[index].prior)
             throw OrvaneError::io(restoreTexts::changedWhileRestoring);
@@ -272,6 +283,7 @@ void RestoreRun::checkCommitted(std::size_t index, const CheckedFolder& folder, 
     const auto now = stampIfPossible(file.destination);
     if (now && now->sameContent(m_stamps[index].stage))
         return;
+    throwIfDriveStopped(file.destination);
     const std::filesystem::path name = file.destination.filename();
     const auto inFolder = folder.stamp(name);
     if (inFolder && inFolder->sameContent(m_stamps[index].stage)
@@ -313,6 +325,7 @@ void RestoreRun::swapAtomically(const FolderItem& a, const FolderItem& b)
     try {
         exchangeAt(m_files, a, b, *m_drive);
     } catch (const std::system_error& error) {
+        noteDriveStopped(error);
         throw OrvaneError::io(restoreTexts::swapFailed(b.path, error));
     }
 }
@@ -322,6 +335,7 @@ void RestoreRun::moveExclusively(const FolderItem& from, const FolderItem& to)
     try {
         moveWithoutReplacing(m_files, from, to, *m_drive);
     } catch (const std::system_error& error) {
+        noteDriveStopped(error);
         throw OrvaneError::io(restoreTexts::moveFailed(to.path, error));
     }
 }
@@ -361,6 +375,7 @@ void RestoreRun::rollBack(const std::exception_ptr& stopping)
         cleanUp(false);
         std::rethrow_exception(stopping);
     }
+    stopIfDriveStopped(stopping);
     // The undo folders may hold the only copy of the files as they were: they stay, named so that no
     // later clean-up takes them for the leftovers of an interrupted restore.
     cleanUp(true);

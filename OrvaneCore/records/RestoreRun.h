@@ -161,6 +161,12 @@ private:
 
     // --- Rollback and clean-up ---
     [[noreturn]] void rollBack(const std::exception_ptr& stopping);
+    // RestoreRunDriveStopped.cpp: when the drive stopped answering or turned read-only and the rollback
+    // failed too, the undo folders keep their records (not kept names) for the next operation to finish
+    // or undo the restore, and the error says what each world holds as far as known.
+    void noteDriveStopped(const std::system_error& error);
+    void stopIfDriveStopped(const std::exception_ptr& stopping);
+    QStringList worldStates() const;
     QStringList putCreatedPathsBack();
     std::vector<std::filesystem::path> keepUndoFolders();
     void cleanUp(bool keepUndo) noexcept;
@@ -194,6 +200,7 @@ private:
     bool m_replacing = false; // the commit began: what it changes is flushed before its records go
     DriveAbilitiesCache m_drives;
     const DriveAbilities* m_drive = nullptr; // of the drive of the file being staged or committed
+    std::optional<std::system_error> m_driveStopped; // a failure of the drive told as a failed swap or move
 };
 
 } // namespace orvane

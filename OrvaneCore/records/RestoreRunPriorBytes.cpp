@@ -2,7 +2,9 @@
 
 #include "model/OrvaneError.h"
 #include "platform/PathText.h"
+#include "records/DriveMoves.h"
 #include "records/ExchangeByMoves.h"
+#include "records/RestoreDriveTexts.h"
 #include "records/RestoreTexts.h"
 
 #include <cerrno>
@@ -18,6 +20,17 @@ bool permissionRefused(const std::system_error& error)
 {
     const int value = error.code().value();
     return value == EACCES || value == EPERM;
+}
+
+// A refusal for permissions: the folder (or the world file) belongs to another user, said by name,
+// or else the drive refuses this user for a reason of its own.
+QString permissionRefusal(const std::filesystem::path& destination, bool folder)
+{
+    const std::filesystem::path item = folder ? destination.parent_path() : destination;
+    struct stat st {};
+    if (::geteuid() != 0 && ::lstat(item.c_str(), &st) == 0 && st.st_uid != ::geteuid())
+        return restoreDriveTexts::belongsToAnotherUser(destination, item, folder);
+    return folder ? restoreTexts::folderNotWritable(destination) : restoreTexts::priorBytesUnreadable(destination);
 }
 
 // In a folder that lets only each file's owner rename it (the sticky bit), another user's file can be
@@ -59,7 +72,7 @@ void RestoreRun::keepPriorBytes(PreparedRestoreFile& file, const BackupFile& rec
         m_lastPriorCopy = m_files.cloneOrCopy(file.destination, undo, false);
     } catch (const std::system_error& error) {
         if (permissionRefused(error))
-            throw OrvaneError::io(restoreTexts::priorBytesUnreadable(file.destination));
+            throw OrvaneError::io(permissionRefusal(file.destination, false));
         throw;
     }
     file.undoCopied = true;
@@ -98,7 +111,7 @@ void RestoreRun::probeRename(PreparedRestoreFile& file, const std::filesystem::p
             file.undo.reset();
         }
         if (permissionRefused(error))
-            throw OrvaneError::io(restoreTexts::folderNotWritable(file.destination));
+            throw OrvaneError::io(permissionRefusal(file.destination, true));
         throw;
     }
     restoreItems::removeQuietly(m_files, probe);

@@ -3,6 +3,7 @@
 #include "model/ByteCountFormat.h"
 #include "platform/PathText.h"
 #include "records/BackupStoreTexts.h"
+#include "records/RestoreDriveTexts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,6 +125,8 @@ void rethrowIfRestoreOutOfSpace(FileOperations& files, const std::system_error& 
         bytes += std::uint64_t(std::max<std::int64_t>(file.byteCount, 0));
     const std::filesystem::path instance = standardised(instanceRoot);
     const std::filesystem::path disk = diskFolderOf(instance / "saves", instance);
+    if (hasRoomForBytes(files, bytes, manifest.files.size(), disk))
+        throw OrvaneError::io(restoreDriveTexts::outOfFileRoom(disk, true));
     throw restoreNeedsSpace(spaceShortfall(files, bytes, manifest.files.size(), disk), disk);
 }
 
@@ -133,6 +136,13 @@ bool isOutOfSpace(const std::system_error& error)
     const bool errnoCategory
         = error.code().category() == std::generic_category() || error.code().category() == std::system_category();
     return errnoCategory && (value == ENOSPC || value == EDQUOT);
+}
+
+bool hasRoomForBytes(FileOperations& files, std::uint64_t fileBytes, std::uint64_t fileCount,
+                     const std::filesystem::path& folder)
+{
+    const auto available = files.availableBytes(folder);
+    return available && *available >= fileBytes + fileCount * 2 * kBlock + kMargin;
 }
 
 std::uint64_t spaceShortfall(FileOperations& files, std::uint64_t fileBytes, std::uint64_t fileCount,

@@ -48,6 +48,10 @@ void rethrowIfRestoreOutOfSpace(FileOperations& files, const std::system_error& 
 bool isOutOfSpace(const std::system_error& error);
 // What copies of `fileBytes` in `fileCount` files (with the records beside them) still need on the
 // disk that holds the existing `folder`: the whole of it when the disk cannot tell or says it is there.
+// True when the file system that holds `folder` says it has room for those bytes: a refusal for want
+// of space then means it ran out of room for files (inodes).
+bool hasRoomForBytes(FileOperations& files, std::uint64_t fileBytes, std::uint64_t fileCount,
+                     const std::filesystem::path& folder);
 std::uint64_t spaceShortfall(FileOperations& files, std::uint64_t fileBytes, std::uint64_t fileCount,
                              const std::filesystem::path& folder);
 // The highest folder at or below `root` on the way to `folder` that lies on the same disk as `folder`:

@@ -71,11 +71,15 @@ TEST_F(WorldRestore, FailuresWhilePreparingReplaceNothing)
         files->beforeEach = nullptr;
     }
 
-    // Platform failures of staging pass through, also with nothing replaced.
+    // A drive that fails while staging is told as such, also with nothing replaced.
     writeFile(snapshot / "saves/World/region/r.0.0.mca", QByteArray(200000, 'a'));
     for (const Op op : {Op::cloneOrCopy, Op::hardLink, Op::syncFileSystem}) {
         files->failOn(op, op == Op::syncFileSystem ? 1 : 2, EIO);
-        EXPECT_THROW(restore(), std::system_error);
+        EXPECT_EQ(orvaneErrorOf([&] { restore(); }),
+                  ioError("The drive that holds " + text(layout.instance) + " stopped answering (Input/output error) "
+                          "while Orvane prepared the restore. Nothing was replaced; what Orvane put on the drive is "
+                          "removed the next time it backs up or restores these worlds. Try again once the drive is "
+                          "back."));
         EXPECT_EQ(treeOf(layout.instance), before);
         expectNothingLeftBehind();
     }
