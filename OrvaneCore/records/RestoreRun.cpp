@@ -224,6 +224,7 @@ void RestoreRun::commit()
 void RestoreRun::commitOne(std::size_t index)
 {
     PreparedRestoreFile& file = m_prepared[index];
+    m_inFlight = index;
     hook(RestoreCheckpoint::Kind::beforeCommit, index, file.destination);
     // A folder swapped for a link after it was staged into is seen here, before any swap; the changes
     // then act through this very folder.
@@ -252,6 +253,7 @@ void RestoreRun::commitOne(std::size_t index)
     checkCommitted(index, folder, stageFolder, stageName);
     m_committed.push_back(index);
     m_restored.push_back(file.manifestFile.originalPath);
+    m_inFlight.reset();
 }
 
 // Rewritten, replaced, removed or even touched since it was measured: all the same, a change. A new
@@ -371,11 +373,11 @@ void RestoreRun::rollBack(const std::exception_ptr& stopping)
     QStringList failures = putCreatedPathsBack();
     for (auto& failure : restoreRollback::rollBack(m_files, m_store.restoreCheckpoint(), m_prepared, m_committed))
         failures.push_back(std::move(failure));
+    stopIfDriveStopped(stopping, failures.isEmpty());
     if (failures.isEmpty()) {
         cleanUp(false);
         std::rethrow_exception(stopping);
     }
-    stopIfDriveStopped(stopping);
     // The undo folders may hold the only copy of the files as they were: they stay, named so that no
     // later clean-up takes them for the leftovers of an interrupted restore.
     cleanUp(true);

@@ -165,7 +165,8 @@ private:
     // failed too, the undo folders keep their records (not kept names) for the next operation to finish
     // or undo the restore, and the error says what each world holds as far as known.
     void noteDriveStopped(const std::system_error& error);
-    void stopIfDriveStopped(const std::exception_ptr& stopping);
+    void stopIfDriveStopped(const std::exception_ptr& stopping, bool rolledBack);
+    bool inFlightAsItWas() const;
     QStringList worldStates() const;
     QStringList putCreatedPathsBack();
     std::vector<std::filesystem::path> keepUndoFolders();
@@ -201,6 +202,7 @@ private:
     DriveAbilitiesCache m_drives;
     const DriveAbilities* m_drive = nullptr; // of the drive of the file being staged or committed
     std::optional<std::system_error> m_driveStopped; // a failure of the drive told as a failed swap or move
+    std::optional<std::size_t> m_inFlight; // the file being committed
 };
 
 } // namespace orvane

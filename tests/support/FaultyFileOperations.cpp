@@ -3,6 +3,8 @@
 #include "platform/AtomicWriteTemporary.h"
 #include "platform/SystemError.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -22,6 +24,18 @@ void FaultyFileOperations::failFrom(Op op, int nth, int error)
 {
     std::lock_guard lock(m_mutex);
     m_rules.emplace(op, Rule{m_calls[op] + nth, true, error});
+}
+
+void FaultyFileOperations::behaveAs(DriveQuirks quirks)
+{
+    std::lock_guard lock(m_mutex);
+    m_quirks = quirks;
+}
+
+void FaultyFileOperations::failChangesFrom(int nth, int error)
+{
+    std::lock_guard lock(m_mutex);
+    m_changesRule = Rule{m_changes + nth, true, error};
 }
 
 void FaultyFileOperations::corruptCopy(int nth)
@@ -66,6 +80,8 @@ void FaultyFileOperations::enter(Op op, const std::filesystem::path& path)
             if (n == it->second.nth || (it->second.onward && n >= it->second.nth))
                 error = it->second.error;
         }
+        if (op != Op::readRegularFile && ++m_changes >= (m_changesRule ? m_changesRule->nth : INT_MAX))
+            error = m_changesRule->error;
     }
     if (error != 0)
         throwSystemError(error, "injected", path);
@@ -111,12 +127,16 @@ CopiedFile FaultyFileOperations::cloneOrCopy(const std::filesystem::path& source
 void FaultyFileOperations::swap(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     enter(Op::swap, b);
+    if (m_quirks.refuseExchange)
+        throwSystemError(EINVAL, "swap", b);
     m_real->swap(a, b);
 }
 
 void FaultyFileOperations::moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     enter(Op::moveNoReplace, to);
+    if (m_quirks.refuseExclusiveRename)
+        throwSystemError(EINVAL, "move", to);
     m_real->moveNoReplace(from, to);
 }
 
@@ -147,7 +167,10 @@ void FaultyFileOperations::syncDirectory(const std::filesystem::path& path)
 void FaultyFileOperations::hardLink(const std::filesystem::path& existing, const std::filesystem::path& link)
 {
     enter(Op::hardLink, link);
-    m_real->hardLink(existing, link);
+    if (m_quirks.linksAreNewFiles)
+        m_real->cloneOrCopy(existing, link, false);
+    else
+        m_real->hardLink(existing, link);
 }
 
 void FaultyFileOperations::syncFileSystem(const std::filesystem::path& path)
@@ -159,25 +182,38 @@ void FaultyFileOperations::syncFileSystem(const std::filesystem::path& path)
 void FaultyFileOperations::swapAt(const FolderItem& a, const FolderItem& b)
 {
     enter(Op::swap, b.path);
+    if (m_quirks.refuseExchange)
+        throwSystemError(EINVAL, "swap", b.path);
     m_real->swapAt(a, b);
 }
 
 void FaultyFileOperations::moveNoReplaceAt(const FolderItem& from, const FolderItem& to)
 {
     enter(Op::moveNoReplace, to.path);
+    if (m_quirks.refuseExclusiveRename)
+        throwSystemError(EINVAL, "move", to.path);
     m_real->moveNoReplaceAt(from, to);
 }
 
 void FaultyFileOperations::hardLinkAt(const FolderItem& existing, const FolderItem& link)
 {
     enter(Op::hardLink, link.path);
-    m_real->hardLinkAt(existing, link);
+    if (m_quirks.linksAreNewFiles)
+        m_real->cloneOrCopy(existing.path, link.path, false);
+    else
+        m_real->hardLinkAt(existing, link);
 }
 
 void FaultyFileOperations::removeFileAt(const FolderItem& item)
 {
     enter(Op::removeFile, item.path);
     m_real->removeFileAt(item);
+}
+
+void FaultyFileOperations::renameAt(const FolderItem& from, const FolderItem& to)
+{
+    enter(Op::rename, to.path);
+    m_real->renameAt(from, to);
 }
 
 std::filesystem::path leaveAtomicWriteTemporary(const std::filesystem::path& target)

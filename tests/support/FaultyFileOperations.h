@@ -27,6 +27,15 @@ public:
     void corruptCopy(int nth);
     // From now on the file systems report `bytes` free (nothing: they cannot tell), whatever they hold.
     void reportAvailableBytes(std::optional<std::uint64_t> bytes);
+    // What network and FUSE drives do differently; each false: as the real drive does.
+    struct DriveQuirks {
+        bool linksAreNewFiles = false;     // a second name shows as another file (sshfs): made as a copy here
+        bool refuseExclusiveRename = false; // RENAME_NOREPLACE fails with EINVAL
+        bool refuseExchange = false;        // RENAME_EXCHANGE fails with EINVAL
+    };
+    void behaveAs(DriveQuirks quirks);
+    // Every call that changes the drive (all but reads), from the `nth` counted from now, fails with `error`.
+    void failChangesFrom(int nth, int error);
     // Called before every operation with its name and first path (to kill or observe midway).
     std::function<void(Op, const std::filesystem::path&)> beforeEach;
 
@@ -49,6 +58,8 @@ public:
     void moveNoReplaceAt(const FolderItem& from, const FolderItem& to) override;
     void hardLinkAt(const FolderItem& existing, const FolderItem& link) override;
     void removeFileAt(const FolderItem& item) override;
+    // Counted and broken as rename.
+    void renameAt(const FolderItem& from, const FolderItem& to) override;
     // The real answer until reportAvailableBytes; not counted, and no hook runs.
     std::optional<std::uint64_t> availableBytes(const std::filesystem::path& path) override;
 
@@ -66,6 +77,9 @@ private:
     std::multimap<Op, Rule> m_rules;
     int m_corruptNth = 0;
     std::optional<std::optional<std::uint64_t>> m_availableBytes;
+    DriveQuirks m_quirks;
+    int m_changes = 0;
+    std::optional<Rule> m_changesRule;
 };
 
 // Makes the temporary file writeAtomically makes for `target`, holding a few bytes, as a write killed
