@@ -308,6 +308,7 @@ void RestoreRun::swapIntoPlace(const FolderItem& stage, const FolderItem& destin
     try {
         swapAtomically(stage, destination);
     } catch (const OrvaneError&) {
+        m_driveStopped.reset(); // what stops the restore is the change, whose bytes are kept now
         // The unexpected bytes stay, under a name no clean-up of stages ever takes.
         const std::filesystem::path preserved = restoreItems::preservedName();
         try {
