@@ -81,6 +81,23 @@ TEST(WindowFit, AWindowWhoseFrameBecomesKnownIsShrunkToTheScreenAndNeverGrown)
     }
 }
 
+TEST(WindowFit, TheFrameFittedWithIsNeverNarrowerThanTheWindowManagersOnAnySideAtAnyScale)
+{
+    EXPECT_EQ(WindowFit::frameToFit({}, 1.5), QMargins()) << "a frame not known yet stays unknown";
+    EXPECT_EQ(WindowFit::frameToFit(kFrame, 1), kFrame) << "at a ratio of 1 Qt reports it exactly";
+    // Qt reports each side of the frame divided by the ratio and rounded to a whole pixel.
+    for (const double scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+        for (int side = 1; side <= 40; ++side) {
+            SCOPED_TRACE(testing::Message() << side << " device pixels at " << scale);
+            const int reported = int(std::lround(side / scale));
+            const int titleBar = int(std::lround(20 / scale));
+            const QMargins fitted = WindowFit::frameToFit({reported, titleBar, reported, reported}, scale);
+            EXPECT_GE(fitted.left() * scale, side);
+            EXPECT_LE(fitted.left() * scale, side + 2 * scale);
+        }
+    }
+}
+
 // The shipped executable on a screen of its own, as the platform reports it before the first window:
 // the first geometry it logs, or an empty rectangle.
 QRect firstWindowOf(const QString& screenFile, const QByteArray& scale)
@@ -116,7 +133,8 @@ QRect firstWindowOf(const QString& screenFile, const QByteArray& scale)
 
 TEST(WindowFit, TheShippedWindowOpensInsideCommonScreensAtEveryScale)
 {
-    // The offscreen platform frames a window with 2 device pixels on every side (1 once scaled).
+    // The offscreen platform frames a window with 2 device pixels on every side (1 once scaled, and one
+    // more kept for rounding).
     struct Case {
         const char* screen;
         const char* scale;
@@ -126,9 +144,9 @@ TEST(WindowFit, TheShippedWindowOpensInsideCommonScreensAtEveryScale)
         {"screen-1920x1200.json", "1", {450, 200, 1020, 800}},
         {"screen-1366x768.json", "1", {173, 2, 1020, 764}},
         {"screen-1280x720.json", "1", {130, 2, 1020, 716}},
-        {"screen-1920x1080.json", "1.5", {130, 1, 1020, 718}},
-        {"screen-2560x1440.json", "2", {130, 1, 1020, 718}},
-        {"screen-1366x768.json", "1.5", {1, 1, 909, 600}},
+        {"screen-1920x1080.json", "1.5", {130, 2, 1020, 716}},
+        {"screen-2560x1440.json", "2", {130, 2, 1020, 716}},
+        {"screen-1366x768.json", "1.5", {2, 2, 907, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
