@@ -16,7 +16,8 @@ namespace orvane {
 
 namespace {
 
-// The probe's own empty files, removed whatever happens (a clean-up takes any left by a kill).
+// The probe's own one-byte files (a size a drive may report wrongly for a second name, as gocryptfs
+// does), removed whatever happens (a clean-up takes any left by a kill).
 class ProbeFiles final {
 public:
     explicit ProbeFiles(std::filesystem::path folder) : m_folder(std::move(folder)) {}
@@ -38,6 +39,8 @@ public:
         FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd)
             throwErrno("create", path);
+        if (::write(fd.get(), "o", 1) != 1)
+            throwErrno("write", path);
         return fd;
     }
 
@@ -82,7 +85,8 @@ DriveAbilities probeDrive(const std::filesystem::path& folder)
     if (::fstat(fd.get(), &original) != 0)
         throwErrno("stat", first);
 
-    // A second name, looked at as a look-up sees it (sshfs gives it another inode number).
+    // A second name, looked at as a look-up sees it (sshfs gives it another inode number, gocryptfs
+    // another size).
     const std::filesystem::path second = probe.fresh();
     if (refused(::link(first.c_str(), second.c_str()), {EPERM, EMLINK, EOPNOTSUPP, ENOSYS}, "link", second)) {
         drive.hardLinks = drive.linksKeepIdentity = false;

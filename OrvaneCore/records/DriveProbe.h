@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-// Tries what DriveAbilities holds in the existing folder `folder` with empty files of its own (probe
+// Tries what DriveAbilities holds in the existing folder `folder` with one-byte files of its own (probe
 // names, which a clean-up removes should this be cut off), by the system's own calls: what the drive
 // does, never what a test's double of the file operations does. A refusal as such is an answer; any
 // other failure (the drive is full or stopped answering) is thrown as std::system_error.

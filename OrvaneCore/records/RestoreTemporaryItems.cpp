@@ -107,7 +107,7 @@ void removeLeftovers(FileOperations& files, const CheckedFolder& folder,
                 continue;
             // Named like one is not enough: it must hold what such an item holds (a drive probe nothing).
             const auto measured = folder.measure(name);
-            if (!measured || !(known(*measured) || (names::isFresh(name, names::probe) && measured->byteCount == 0)))
+            if (!measured || !(known(*measured) || (names::isFresh(name, names::probe) && measured->byteCount <= 1)))
                 continue;
             folder.removeQuietly(files, name);
         }
