@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace orvane;
@@ -192,6 +195,21 @@ private:
     std::thread m_thread;
 };
 
+// Ends the daemon serving `at` when it hung: the process whose command line names that mount point.
+void endHungDaemon(const std::filesystem::path& at)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().native();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || std::stoi(pid) == ::getpid())
+            continue;
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary); // a process that ended reads as empty
+        const std::string command((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (QByteArray::fromStdString(command).split('\0').contains(QByteArray::fromStdString(at.native())))
+            ::kill(std::stoi(pid), SIGKILL);
+    }
+    run("umount -l " + quoted(at));
+}
+
 class RealFuseDrive : public ::testing::TestWithParam<Drive> {};
 
 void backUpAndRestore(const std::filesystem::path& at);
@@ -221,9 +239,11 @@ TEST_P(RealFuseDrive, AWorldOnItBacksUpAndRestoresOverTheExistingOne)
             throw;
     }
     // fusefat does so while removing a file in the restore's work folder (it spins, never answering).
-    if (watchdog.fired())
+    if (watchdog.fired()) {
+        endHungDaemon(at);
         GTEST_SKIP() << drive.name << ": the drive's daemon stopped answering in the middle of the test; its "
                      << "connection was aborted after 30 s";
+    }
 }
 
 namespace {
