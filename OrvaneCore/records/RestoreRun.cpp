@@ -183,7 +183,10 @@ RestoreWorkspace::Area& RestoreRun::stageFile(PreparedRestoreFile& file, const B
     const std::filesystem::path& destination = file.destination;
     const std::filesystem::path folder = destination.parent_path();
     return m_workspace.run(folder, file.root(), [&](RestoreWorkspace::Area& area) {
-        m_drive = &m_drives.of(area.folder);
+        if (&area != m_driveArea) { // files come folder by folder: the drive is looked up once per area in turn
+            m_drive = &m_drives.of(area.folder);
+            m_driveArea = &area;
+        }
         if (file.existed) {
             const std::filesystem::path undo = area.undoFolder / pathFromText(record.relativePath);
             m_workspace.makeUndoFolders(area, undo.parent_path());

@@ -201,6 +201,7 @@ private:
     bool m_replacing = false; // the commit began: what it changes is flushed before its records go
     DriveAbilitiesCache m_drives;
     const DriveAbilities* m_drive = nullptr; // of the drive of the file being staged or committed
+    const RestoreWorkspace::Area* m_driveArea = nullptr; // the area m_drive was looked up for
     std::optional<std::system_error> m_driveStopped; // a failure of the drive told as a failed swap or move
     std::optional<std::size_t> m_inFlight; // the file being committed
 };
