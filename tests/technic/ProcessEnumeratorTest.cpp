@@ -236,6 +236,7 @@ TEST(ProcessEnumerator, NoCapOnTheNumberOfProcesses)
         {
             return pid == 5000 ? QStringLiteral("java net.minecraft.launchwrapper.Launch") : QString();
         }
+        std::optional<ProcessStatus> status(std::int32_t) override { return std::nullopt; }
     };
     TempDir dir;
     auto table = std::make_shared<CrowdedTable>();
