@@ -148,7 +148,8 @@ std::optional<ProcessStatus> LinuxProcessTable::status(std::int32_t pid)
     const qulonglong start = fields.at(19).toULongLong(&startOk);
     if (!parentOk || !startOk)
         return std::nullopt;
-    return ProcessStatus{parent, start};
+    const bool ended = fields.at(0) == "Z" || fields.at(0) == "X";
+    return ProcessStatus{parent, start, ended};
 }
 
 } // namespace orvane

@@ -16,7 +16,8 @@ public:
     std::optional<QString> name(std::int32_t pid) override;
     std::optional<std::filesystem::path> executablePath(std::int32_t pid) override;
     std::optional<QString> commandLine(std::int32_t pid) override;
-    // From proc/<pid>/stat: the parent (field 4) and the start time (field 22).
+    // From proc/<pid>/stat: the state (field 3: "Z" or "X" has ended), the
+    // parent (field 4) and the start time (field 22).
     std::optional<ProcessStatus> status(std::int32_t pid) override;
 
 private:

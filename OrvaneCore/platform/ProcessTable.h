@@ -15,6 +15,8 @@ namespace orvane {
 struct ProcessStatus {
     std::int32_t parentID = 0;
     std::uint64_t startTime = 0;
+    // It has ended and only waits for its parent to reap it (a zombie): it runs no more.
+    bool ended = false;
     bool operator==(const ProcessStatus&) const = default;
 };
 
@@ -40,7 +42,8 @@ public:
     // is gone or its command line cannot be read.
     virtual std::optional<QString> commandLine(std::int32_t pid) = 0;
 
-    // The parent and start time; absent when the process is gone or its status cannot be read.
+    // The parent, start time and whether it ended; absent when the process is gone or its status
+    // cannot be read.
     virtual std::optional<ProcessStatus> status(std::int32_t pid) = 0;
 
     // The process-wide real implementation.

@@ -203,7 +203,8 @@ std::vector<ProcessRecord> ProcessEnumerator::processSnapshot() const
     for (const std::int32_t pid : processIDs()) {
         const auto status = m_table->status(pid);
         const auto name = m_table->name(pid);
-        if (!status || !name)
+        // A zombie runs no more, however long its parent leaves it unreaped.
+        if (!status || status->ended || !name)
             continue;
         ProcessRecord record{pid, status->parentID, status->startTime, *name, QString()};
         if (name->compare(QLatin1String("java"), Qt::CaseInsensitive) == 0)

@@ -39,8 +39,9 @@ public:
     virtual bool isTechnicLauncherJavaRunning() const = 0;
     virtual std::optional<GameJavaArchitecture> gameJavaArchitecture() const = 0;
 
-    // Every process now, with its parent and start time (those whose status cannot be read are left
-    // out): what a launch watch follows one game process by.
+    // Every process running now, with its parent and start time (those that ended but are not yet
+    // reaped, and those whose status cannot be read, are left out): what a launch watch follows one
+    // game process by.
     virtual std::vector<ProcessRecord> processSnapshot() const = 0;
     // The architecture of the Java process `pid`.
     virtual GameJavaArchitecture processArchitecture(std::int32_t pid) const = 0;
