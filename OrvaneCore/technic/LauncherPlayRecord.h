@@ -23,9 +23,6 @@ public:
 
     // A "Running …" line was read.
     bool playPressed() const { return m_playPressed; }
-    // The JVM's lines that ended the start of the game last Played, in the order printed; empty
-    // while there are none.
-    const QStringList& jvmLines() const { return m_jvmLines; }
 
     // The decision for a failed start: its advice (by the JVM's reason, when one is known) with the
     // JVM's own sentence; `launcherText` is the excerpt.
@@ -37,6 +34,7 @@ private:
     QString m_partial;
     bool m_playPressed = false;
     bool m_gameLogged = false;
+    // The JVM's lines that ended the start of the game last Played, in the order printed.
     QStringList m_jvmLines;
 };
 

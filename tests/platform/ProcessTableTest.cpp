@@ -153,6 +153,8 @@ TEST(ProcessTable, StatusGivesParentStartTimeAndEndFromTheStatLine)
         proc.addProcess(++pid, kJava, {"java"});
         if (c.stat)
             writeFile(proc.folder(pid) / "stat", QByteArray::fromStdString(*c.stat));
+        else
+            std::filesystem::remove(proc.folder(pid) / "stat");
         EXPECT_EQ(table.status(pid), c.status);
     }
 
