@@ -158,10 +158,13 @@ LaunchObservation LaunchWatch::finish()
     m_technicRunning = isTechnicRunning(*m_enumerator);
     if (m_awaiting)
         return observation(m_awaiting->outcome, m_awaiting->message, m_awaiting->excerpt);
-    const LaunchOutcome outcome = m_javaSeen        ? LaunchOutcome::javaStarted
+    // The launcher's "Running …" line says it started the game's Java, whether a poll saw it or not:
+    // Play was pressed, and "Press Play there" would be untrue.
+    const bool javaStarted = m_javaSeen || m_playRecord.playPressed();
+    const LaunchOutcome outcome = javaStarted        ? LaunchOutcome::javaStarted
                                 : m_technicRunning ? LaunchOutcome::openedTechnicWaitingForPlayer
                                                    : LaunchOutcome::timedOut;
-    return observation(outcome, m_javaSeen ? LaunchMessages::javaStarted : LaunchMessages::technicOpen,
+    return observation(outcome, javaStarted ? LaunchMessages::javaStarted : LaunchMessages::technicOpen,
                        gameText() + launcherText());
 }
 

@@ -60,7 +60,8 @@ public:
     // player closed it) or left no text.
     std::optional<LaunchObservation> poll();
     // The observation at the deadline, after asking once more whether Technic runs: a failure
-    // still waiting for its crash report, or what the processes showed.
+    // still waiting for its crash report, or what the processes and the launcher's log showed (its
+    // "Running …" line counts as the game's Java started).
     LaunchObservation finish();
     // The observation of a launcher that failed to start: a startup issue with `message` (already
     // fit for the status) and `errorOutput` (redacted here) as its excerpt, after asking once more
