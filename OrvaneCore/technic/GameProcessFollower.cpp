@@ -14,11 +14,11 @@ namespace {
 // A parent chain longer than this is no real one (a table read while it changed).
 constexpr int maximumAncestors = 64;
 
-const std::array<QLatin1String, 5> serverMarkers = {
+constexpr std::array<QLatin1String, 5> serverMarkers = {
     QLatin1String("nogui"), QLatin1String("serverlaunchwrapper"), QLatin1String("minecraft_server"),
     QLatin1String("fmlservertweaker"), QLatin1String("net.minecraft.server")};
 
-const QLatin1String gameDirOption("--gameDir ");
+constexpr QLatin1String gameDirOption("--gameDir ");
 
 bool isJava(const ProcessRecord& process)
 {

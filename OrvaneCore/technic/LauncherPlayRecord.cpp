@@ -18,15 +18,24 @@ constexpr qsizetype longestLine = 4 * StartupFailureLines::lineLength;
 constexpr qsizetype keptJvmLines = 8;
 
 // The launcher's own prefix: "[B#910] 2026-12-09 10:03:41 ".
-const QRegularExpression launcherPrefix(
-    QStringLiteral("^\\[[^\\]]*\\]\\s*(\\d{4}-\\d{2}-\\d{2}\\s+\\d{2}:\\d{2}:\\d{2}\\s+)?"));
+const QRegularExpression& launcherPrefix()
+{
+    static const QRegularExpression prefix(
+        QStringLiteral("^\\[[^\\]]*\\]\\s*(\\d{4}-\\d{2}-\\d{2}\\s+\\d{2}:\\d{2}:\\d{2}\\s+)?"));
+    return prefix;
+}
+
 // A line of the game's own log as the launcher relays its console: log4j's XML events, or the
 // "[10:03:44] [main/INFO] …" lines.
-const QRegularExpression gameLogLine(QStringLiteral("^(<log4j:|\\[\\d{2}:\\d{2}:\\d{2}\\] \\[)"));
+const QRegularExpression& gameLogLine()
+{
+    static const QRegularExpression line(QStringLiteral("^(<log4j:|\\[\\d{2}:\\d{2}:\\d{2}\\] \\[)"));
+    return line;
+}
 
-const QLatin1String running("Running ");
-const QLatin1String errorPrefix("Error:");
-const QLatin1String mainException("Exception in thread \"main\"");
+constexpr QLatin1String running("Running ");
+constexpr QLatin1String errorPrefix("Error:");
+constexpr QLatin1String mainException("Exception in thread \"main\"");
 
 // The lines a JVM closes with whatever went wrong: they say less than the line before them.
 constexpr std::array closingLines{
@@ -84,7 +93,7 @@ void LauncherPlayRecord::scanLine(QStringView line)
 {
     if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
-    const auto prefix = launcherPrefix.match(line.toString());
+    const auto prefix = launcherPrefix().match(line.toString());
     const QStringView message = line.mid(prefix.hasMatch() ? prefix.capturedLength() : 0).trimmed();
     if (message.startsWith(running)) {
         // Play pressed (again): what the JVM says from now on is about this start.
@@ -95,7 +104,7 @@ void LauncherPlayRecord::scanLine(QStringView line)
     }
     if (!m_playPressed || m_gameLogged)
         return;
-    if (gameLogLine.match(message.toString()).hasMatch()) {
+    if (gameLogLine().match(message.toString()).hasMatch()) {
         // The game runs and logs: what follows is its own, no JVM's failure to start.
         m_gameLogged = true;
         return;

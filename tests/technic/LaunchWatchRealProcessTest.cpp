@@ -22,7 +22,7 @@
 #include <future>
 #include <map>
 #include <string>
-#include <thread>
+#include <mutex>
 #include <vector>
 
 #include <sys/wait.h>
@@ -95,6 +95,36 @@ std::vector<std::string> gameArguments(const std::filesystem::path& instance, co
             instance.native(), "--assetsDir", (data / "assets").native(), "--tweakClass",
             "net.minecraftforge.fml.common.launcher.FMLTweaker"};
 }
+
+// The live table, telling when the watch took its first look (the processes present at its start).
+class FirstLookSignalling final : public ProcessInspecting {
+public:
+    bool isProcessRunning(const QString& text) const override { return m_table.isProcessRunning(text); }
+    bool isApplicationRunning(const QString& prefix) const override { return m_table.isApplicationRunning(prefix); }
+    bool isGameJavaRunning() const override { return m_table.isGameJavaRunning(); }
+    bool isTechnicLauncherJavaRunning() const override { return m_table.isTechnicLauncherJavaRunning(); }
+    std::optional<GameJavaArchitecture> gameJavaArchitecture() const override
+    {
+        return m_table.gameJavaArchitecture();
+    }
+    std::vector<ProcessRecord> processSnapshot() const override
+    {
+        auto snapshot = m_table.processSnapshot();
+        std::call_once(m_once, [this] { m_firstLook.set_value(); });
+        return snapshot;
+    }
+    GameJavaArchitecture processArchitecture(std::int32_t pid) const override
+    {
+        return m_table.processArchitecture(pid);
+    }
+
+    std::future<void> firstLook() { return m_firstLook.get_future(); }
+
+private:
+    ProcessEnumerator m_table;
+    mutable std::once_flag m_once;
+    mutable std::promise<void> m_firstLook;
+};
 
 const std::string launchWrapperLine =
     "[10:03:44] [main/INFO] [LaunchWrapper]: Loading tweak class name net.minecraftforge.fml.common.launcher.FMLTweaker\n";
@@ -173,14 +203,16 @@ TEST(LaunchWatchRealProcesses, FollowsTheGameThisPlayStartedAmongOtherJavaProces
         const Clock::time_point opened = Clock::now();
         const RunningProgram technic(launcherJava, {"-jar", (packFolder / "TechnicLauncher.jar").native()}, launcher);
 
-        const LaunchObserver observer(std::make_shared<ProcessEnumerator>(), 8);
+        auto processes = std::make_shared<FirstLookSignalling>();
+        auto watchBegan = processes->firstLook();
+        const LaunchObserver observer(processes, 8);
         std::stop_source stop;
         auto watching = std::async(std::launch::async, [&] {
             const LaunchObservation seen = observer.observe(instance, data, stop.get_token());
             return std::pair(seen, Clock::now());
         });
         // A local server started after the watch began.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        watchBegan.wait();
         const RunningProgram server(
             gameJava, {"-Xmx2G", "-jar", (home.home() / "server" / "forge-1.12.2-14.23.5.2860-universal.jar").native(),
                        "nogui"},
