@@ -56,8 +56,26 @@ GameProcessFollower::GameProcessFollower(std::vector<ProcessRecord> present,
     : m_present(std::move(present)),
       m_launcherPid(launcherPid)
 {
-    if (instanceRoot)
-        m_instance = withoutTrailingSlash(pathText(instanceRoot->lexically_normal()));
+    if (!instanceRoot)
+        return;
+    m_instance.push_back(withoutTrailingSlash(pathText(instanceRoot->lexically_normal())));
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(*instanceRoot, error);
+    if (!error) {
+        const QString text = withoutTrailingSlash(pathText(resolved));
+        if (text != m_instance.front())
+            m_instance.push_back(text);
+    }
+}
+
+bool GameProcessFollower::isInstance(const QString& folder) const
+{
+    if (std::find(m_instance.begin(), m_instance.end(), folder) != m_instance.end())
+        return true;
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(pathFromText(folder), error);
+    return !error
+        && std::find(m_instance.begin(), m_instance.end(), withoutTrailingSlash(pathText(resolved))) != m_instance.end();
 }
 
 bool GameProcessFollower::isServer(const QString& commandLine)
@@ -117,12 +135,11 @@ bool GameProcessFollower::descendsFromLauncher(const ProcessRecord& process,
 
 bool GameProcessFollower::namesInstance(const QString& commandLine) const
 {
-    if (!m_instance)
-        return false;
-    for (qsizetype at = commandLine.indexOf(*m_instance); at >= 0;
-         at = commandLine.indexOf(*m_instance, at + 1)) {
-        if (endsName(commandLine, at + m_instance->size()))
-            return true;
+    for (const QString& instance : m_instance) {
+        for (qsizetype at = commandLine.indexOf(instance); at >= 0; at = commandLine.indexOf(instance, at + 1)) {
+            if (endsName(commandLine, at + instance.size()))
+                return true;
+        }
     }
     return false;
 }
@@ -133,7 +150,7 @@ bool GameProcessFollower::isGame(const ProcessRecord& process, const std::vector
         return false;
     // A game names its folder: only this instance's counts.
     if (const auto folder = gameFolder(process.commandLine))
-        return m_instance && *folder == *m_instance;
+        return isInstance(*folder);
     if (ProcessEnumerator::hasTechnicLauncherMarker(process.commandLine))
         return false;
     if (namesInstance(process.commandLine))

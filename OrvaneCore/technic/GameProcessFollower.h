@@ -42,10 +42,13 @@ private:
     bool descendsFromLauncher(const ProcessRecord& process, const std::vector<ProcessRecord>& now) const;
     bool isGame(const ProcessRecord& process, const std::vector<ProcessRecord>& now) const;
     bool namesInstance(const QString& commandLine) const;
+    bool isInstance(const QString& folder) const;
     bool wasPresent(const ProcessRecord& process) const;
 
     std::vector<ProcessRecord> m_present;
-    std::optional<QString> m_instance;
+    // The instance folder as given and, when links lead elsewhere, as they resolve: a launcher may
+    // name either.
+    std::vector<QString> m_instance;
     std::optional<std::int32_t> m_launcherPid;
     std::optional<ProcessRecord> m_game;
 };

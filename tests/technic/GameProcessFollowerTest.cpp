@@ -1,10 +1,15 @@
 #include "technic/GameProcessFollower.h"
 
+#include "platform/PathText.h"
+
+#include "support/TempDir.h"
+
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvane;
+using orvane::test::TempDir;
 
 namespace {
 
@@ -119,5 +124,30 @@ TEST(GameProcessFollower, FollowsTheGameToItsEndAndANewRunAfterIt)
         EXPECT_EQ(change.started, step.started);
         EXPECT_EQ(change.ended, step.ended);
         EXPECT_EQ(follower.game() ? std::optional(follower.game()->startTime) : std::nullopt, step.followed);
+    }
+}
+
+TEST(GameProcessFollower, TheInstanceFolderCountsAsGivenAndThroughItsLinks)
+{
+    TempDir dir;
+    const auto real = dir / "data" / "modpacks" / "tekkit-2";
+    std::filesystem::create_directories(real);
+    std::filesystem::create_directory_symlink(dir / "data", dir / "technic-link");
+    const auto linked = dir / "technic-link" / "modpacks" / "tekkit-2";
+    struct Case {
+        const char* name;
+        std::filesystem::path watched;
+        std::filesystem::path named;
+    } cases[] = {
+        {"the launcher names the folder the links lead to", linked, real},
+        {"the launcher names it through a link", real, linked},
+        {"both alike", linked, linked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameProcessFollower follower({init, shell}, c.watched);
+        follower.update({init, shell, java(300, 1, 900, game(pathText(c.named)))});
+        ASSERT_TRUE(follower.game());
+        EXPECT_EQ(follower.game()->pid, 300);
     }
 }
