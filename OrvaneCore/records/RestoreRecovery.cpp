@@ -146,6 +146,24 @@ std::pair<BackupManifest, BackupManifest> splitByState(const BackupManifest& man
     return {std::move(rest), std::move(done)};
 }
 
+// Flushes, file system by file system, every file and folder the recovery renamed, moved or removed
+// below the roots and in the undo folders' places: only then may a record change or go, so that a
+// power cut leaves either the record or a world that is wholly one side.
+void flushBeforeRecordsGo(FileOperations& files, const InterruptedRestore& restore)
+{
+    std::vector<std::filesystem::path> folders{restore.roots.instance};
+    if (restore.roots.technic)
+        folders.push_back(*restore.roots.technic);
+    for (const auto& folder : restore.undoFolders)
+        folders.push_back(folder.parent_path());
+    std::set<std::uint64_t> flushed;
+    for (const auto& folder : folders) {
+        const auto stamp = stampIfPossible(folder);
+        if (stamp && flushed.insert(stamp->device).second)
+            files.syncFileSystem(folder);
+    }
+}
+
 // Renames each undo folder to a kept name no clean-up takes (a kept one stays as it is); returns where
 // the undo data now is, one path per folder.
 std::vector<std::filesystem::path> renameToKept(FileOperations& files,
@@ -187,6 +205,16 @@ RestoreRecovery::Outcome RestoreRecovery::run()
     for (auto& entry : find())
         recover(entry.second);
     return m_outcome;
+}
+
+std::vector<UnfinishedRestore> RestoreRecovery::unfinished() const
+{
+    std::vector<UnfinishedRestore> found;
+    for (auto& [token, restore] : find()) {
+        restore.gather();
+        found.push_back(UnfinishedRestore{restore.kind(std::nullopt), restore.worldNames(), restore.keptBefore()});
+    }
+    return found;
 }
 
 // --- Finding ---
@@ -468,6 +496,8 @@ void RestoreRecovery::end(const Attempt& attempt, bool finished)
 {
     const InterruptedRestore& restore = attempt.restore;
     removeItemsLeftBy(m_files, restore, attempt.open);
+    if (attempt.touched)
+        flushBeforeRecordsGo(m_files, restore);
     std::vector<std::filesystem::path> kept;
     for (const auto& folder : restore.undoFolders)
         restoreItems::removeQuietly(m_files, RestoreCommitRecord::fileIn(folder));
@@ -478,9 +508,11 @@ void RestoreRecovery::end(const Attempt& attempt, bool finished)
             removeUndoFolder(m_files, folder, attempt.open);
     }
     releaseKeptRestores(m_files, kept);
-    if (attempt.touched)
+    if (attempt.touched) {
         m_notice = finished ? restoreTexts::interruptedRestoreFinished(attempt.kind)
                             : restoreTexts::interruptedRestoreUndone(attempt.kind);
+        m_outcome.ended.push_back(EndedRestore{attempt.kind, restore.worldNames(), finished});
+    }
 }
 
 void releaseKeptRestores(FileOperations& files, const std::vector<std::filesystem::path>& undoFolders)
