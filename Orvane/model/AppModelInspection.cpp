@@ -57,7 +57,11 @@ QCoro::Task<> AppModel::performInitialInspection()
             setSavesBackup(std::move(latest.world));
             if (discovered->instanceRoot)
                 setLabInstancePath(pathText(*discovered->instanceRoot));
-            setStatus(recovered.empty() ? co_await initialInspectionStatus(*discovered) : joined(recovered));
+            // What start-up put right is what the player needs to hear first.
+            if (recovered.empty())
+                setStatus(co_await initialInspectionStatus(*discovered));
+            else
+                setStatus(joined(recovered));
             setPersistedLaunchReceipt(co_await onSession([](SessionPort& s) { return s.loadLatestLaunchReceipt(); }));
             co_await refreshReadiness();
         } else {

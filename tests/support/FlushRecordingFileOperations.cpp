@@ -43,8 +43,15 @@ void FlushRecordingFileOperations::flushed(const std::filesystem::path& folder)
 {
     std::lock_guard lock(m_mutex);
     const auto normal = folder.lexically_normal();
-    for (Change& change : m_changes)
-        change.folders.erase(normal);
+    // A folder below that is gone now went with its entries once its removal here is on disk.
+    std::error_code ec;
+    for (Change& change : m_changes) {
+        std::erase_if(change.folders, [&](const std::filesystem::path& changed) {
+            return changed == normal
+                || (changed.native().starts_with(normal.native() + '/')
+                    && !std::filesystem::exists(std::filesystem::symlink_status(changed, ec)));
+        });
+    }
     std::erase_if(m_changes, [](const Change& change) { return change.folders.empty(); });
 }
 
