@@ -31,6 +31,7 @@ HandoffReadinessReport CompanionSession::handoffReadiness(const ProcessEnvironme
     if (const auto unfinished = unfinishedRestore(locked, inspection)) {
         // A mixed world is not offered as ready: nothing opens Technic or changes files until it is whole.
         report.state = HandoffReadinessState::blocked;
+        report.setupKind = HandoffSetupKind::finishInterruptedRestore;
         report.canOpenTechnic = false;
         report.canPlayInTechnic = false;
         report.canApplyBalanced = false;
