@@ -110,6 +110,10 @@ class BackupReader;
 //    a power cut then leaves either the record or a world wholly the backup or wholly as before.
 // 10. Keeping instead (kept names) renames whole undo folders, records inside: a rename cut short
 //    leaves the record under one of its names, both found.
+// 11. A journal, the only way to the destination folders that served as areas, goes only once the
+//    removals in those folders are flushed (RestoreWorkspace::finish, removeJournaledWork): else a
+//    power cut could bring back a record in a folder nothing leads to any more, of a restore that
+//    another area's record had ended, and the next restore's recovery would take it up again.
 //
 // Failures survived, each leaving every file with its prior or its backed-up bytes:
 // - a killed process at any moment: before rule 2 nothing was replaced; after it, the records lead
