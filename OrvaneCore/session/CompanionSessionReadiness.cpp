@@ -23,7 +23,8 @@ HandoffReadinessReport CompanionSession::handoffReadiness(const ProcessEnvironme
         launcherJava = LauncherJavaReadiness::check(environment, m_inspector.jvmRoot(), capability.architecture, *m_files);
 
     const bool technicRunning = isTechnicRunning();
-    const bool minecraftRunning = m_processes->isGameJavaRunning();
+    // Only this instance's game; with no instance found, any game Java (the classifier's reading).
+    const bool minecraftRunning = m_processes->isGameJavaRunning(inspection.instanceRoot);
     const bool archiveAllowed = m_instanceChosenExplicitly || !inspection.instanceRoot
         || !pathText(*inspection.instanceRoot).contains(QLatin1String("Minecraft Backups"));
     HandoffReadinessReport report = HandoffPreflight::evaluate(capability, inspection, plan, launcherJava,

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "technic/GameJavaClassifier.h"
 #include "technic/ProcessInspecting.h"
-
-#include <QString>
 
 #include <filesystem>
 #include <optional>
@@ -11,10 +10,9 @@
 namespace orvane {
 
 // The game process one Play started, followed from its start to its end by its id and start time.
-// Only a Java process started after the watch began counts: a descendant of the Technic launcher,
-// or, where the launcher handed it off, one whose command line names this instance's game folder.
-// What ran when the watch began (an earlier game, the launcher itself), Java processes of other game
-// folders and Minecraft servers never count.
+// Only a Java process started after the watch began counts, and only one GameJavaClassifier takes
+// for this instance's game: what ran when the watch began (an earlier game, the launcher itself) never
+// counts.
 class GameProcessFollower final {
 public:
     // `present`: the processes running when the watch began. `launcherPid`: the launcher Orvane
@@ -32,24 +30,12 @@ public:
     // The game process followed now; absent before it started and after it ended.
     const std::optional<ProcessRecord>& game() const { return m_game; }
 
-    // A Minecraft server's command line ("nogui", a server main class or tweaker).
-    static bool isServer(const QString& commandLine);
-    // The folder a game's command line gives with "--gameDir", without a trailing "/".
-    static std::optional<QString> gameFolder(const QString& commandLine);
-
 private:
-    bool isLauncher(const ProcessRecord& process) const;
-    bool descendsFromLauncher(const ProcessRecord& process, const std::vector<ProcessRecord>& now) const;
     bool isGame(const ProcessRecord& process, const std::vector<ProcessRecord>& now) const;
-    bool namesInstance(const QString& commandLine) const;
-    bool isInstance(const QString& folder) const;
     bool wasPresent(const ProcessRecord& process) const;
 
     std::vector<ProcessRecord> m_present;
-    // The instance folder as given and, when links lead elsewhere, as they resolve: a launcher may
-    // name either.
-    std::vector<QString> m_instance;
-    std::optional<std::int32_t> m_launcherPid;
+    GameJavaClassifier m_classifier;
     std::optional<ProcessRecord> m_game;
 };
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,13 @@ public:
 
     virtual bool isProcessRunning(const QString& nameContaining) const = 0;
     virtual bool isApplicationRunning(const QString& bundleIdentifierPrefix) const = 0;
-    virtual bool isGameJavaRunning() const = 0;
+    // Whether the game of the instance at `instanceRoot` runs now, started by Orvane or not, as
+    // GameJavaClassifier tells it from other processes (servers, other folders' games, the launcher).
+    virtual bool isGameJavaRunning(const std::optional<std::filesystem::path>& instanceRoot) const = 0;
     virtual bool isTechnicLauncherJavaRunning() const = 0;
-    virtual std::optional<GameJavaArchitecture> gameJavaArchitecture() const = 0;
+    // The architecture of that game's Java; absent while no game of the instance runs.
+    virtual std::optional<GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>& instanceRoot) const = 0;
 
     // Every process running now, with its parent and start time (those that ended but are not yet
     // reaped, and those whose status cannot be read, are left out): what a launch watch follows one

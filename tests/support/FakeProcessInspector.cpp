@@ -72,7 +72,7 @@ bool FakeProcessInspector::isApplicationRunning(const QString& bundleIdentifierP
     });
 }
 
-bool FakeProcessInspector::isGameJavaRunning() const
+bool FakeProcessInspector::isGameJavaRunning(const std::optional<std::filesystem::path>&) const
 {
     return current(QStringLiteral("gameJava")).gameJava;
 }
@@ -82,7 +82,8 @@ bool FakeProcessInspector::isTechnicLauncherJavaRunning() const
     return current(QStringLiteral("launcherJava")).technicLauncherJava;
 }
 
-std::optional<GameJavaArchitecture> FakeProcessInspector::gameJavaArchitecture() const
+std::optional<GameJavaArchitecture>
+FakeProcessInspector::gameJavaArchitecture(const std::optional<std::filesystem::path>&) const
 {
     return current(QStringLiteral("architecture")).architecture;
 }

@@ -43,9 +43,11 @@ public:
 
     bool isProcessRunning(const QString& nameContaining) const override;
     bool isApplicationRunning(const QString& bundleIdentifierPrefix) const override;
-    bool isGameJavaRunning() const override;
+    // The scripted game stands for the instance's, whichever instance is asked of.
+    bool isGameJavaRunning(const std::optional<std::filesystem::path>& instanceRoot) const override;
     bool isTechnicLauncherJavaRunning() const override;
-    std::optional<GameJavaArchitecture> gameJavaArchitecture() const override;
+    std::optional<GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>& instanceRoot) const override;
     std::vector<ProcessRecord> processSnapshot() const override;
     GameJavaArchitecture processArchitecture(std::int32_t pid) const override;
 

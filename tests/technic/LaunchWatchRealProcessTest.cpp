@@ -101,11 +101,15 @@ class FirstLookSignalling final : public ProcessInspecting {
 public:
     bool isProcessRunning(const QString& text) const override { return m_table.isProcessRunning(text); }
     bool isApplicationRunning(const QString& prefix) const override { return m_table.isApplicationRunning(prefix); }
-    bool isGameJavaRunning() const override { return m_table.isGameJavaRunning(); }
-    bool isTechnicLauncherJavaRunning() const override { return m_table.isTechnicLauncherJavaRunning(); }
-    std::optional<GameJavaArchitecture> gameJavaArchitecture() const override
+    bool isGameJavaRunning(const std::optional<std::filesystem::path>& instance) const override
     {
-        return m_table.gameJavaArchitecture();
+        return m_table.isGameJavaRunning(instance);
+    }
+    bool isTechnicLauncherJavaRunning() const override { return m_table.isTechnicLauncherJavaRunning(); }
+    std::optional<GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>& instance) const override
+    {
+        return m_table.gameJavaArchitecture(instance);
     }
     std::vector<ProcessRecord> processSnapshot() const override
     {
