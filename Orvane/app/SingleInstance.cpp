@@ -29,6 +29,8 @@ const QByteArray activatedAnswer = QByteArrayLiteral("activated\n");
 // or the listener's queue is full.
 constexpr int connectTimeoutMs = 1000;
 constexpr int writeTimeoutMs = 1000;
+// Looks at the socket before a start gives up on one that keeps closing requests unanswered.
+constexpr int maximumLooks = 5;
 
 } // namespace
 
@@ -50,32 +52,42 @@ std::filesystem::path SingleInstance::socketPath() const { return m_folder / "in
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    // Held only while looking and listening: the socket itself marks the running Orvane.
-    // Bounded: a start that hangs holding it must not keep every later start from opening a window.
-    StoreLock::Patience patience;
-    patience.limit = std::chrono::seconds(10);
-    const auto lock = StoreLock::acquire(m_folder / "instance.lock", patience);
-    if (!lock)
-        throw std::system_error(ETIMEDOUT, std::generic_category(), "another start holds instance.lock");
-    switch (askRunning()) {
-    case Running::answered:
-        qCInfo(lcSingleInstance) << "handed over to the running Orvane at" << pathText(socketPath());
-        return Claim::handedOver;
-    case Running::silent:
-        qCWarning(lcSingleInstance).noquote()
-            << QStringLiteral("the running Orvane at %1 (process %2) did not answer")
-                   .arg(pathText(socketPath()),
-                        m_silentProcess ? QString::number(*m_silentProcess) : QStringLiteral("unknown"));
-        return Claim::unanswered;
-    case Running::none:
-        break;
+    // An Orvane that closes the request unanswered is ending; the next look finds it gone.
+    for (int look = 1; look <= maximumLooks; ++look) {
+        // Held only while looking and listening: the socket itself marks the running Orvane. Bounded:
+        // a start that hangs holding it must not keep every later start from opening a window.
+        StoreLock::Patience patience;
+        patience.limit = std::chrono::seconds(10);
+        std::optional<StoreLock> lock = StoreLock::acquire(m_folder / "instance.lock", patience);
+        if (!lock)
+            throw std::system_error(ETIMEDOUT, std::generic_category(), "another start holds instance.lock");
+        const Reach reach = reachRunning();
+        if (reach == Reach::nobody) {
+            listen();
+            lock.reset();
+            qCInfo(lcSingleInstance) << "listening at" << pathText(socketPath());
+            return Claim::first;
+        }
+        // A start that reached one waits for its answer without the lock, so that starts during a
+        // freeze each wait their own few seconds, not one after the other.
+        lock.reset();
+        const Answer answer = reach == Reach::queueFull ? Answer::none : awaitAnswer();
+        if (answer == Answer::given) {
+            qCInfo(lcSingleInstance) << "handed over to the running Orvane at" << pathText(socketPath());
+            return Claim::handedOver;
+        }
+        if (answer == Answer::none) {
+            qCWarning(lcSingleInstance).noquote()
+                << QStringLiteral("the running Orvane at %1 (process %2) did not answer")
+                       .arg(pathText(socketPath()),
+                            m_silentProcess ? QString::number(*m_silentProcess) : QStringLiteral("unknown"));
+            return Claim::unanswered;
+        }
     }
-    listen();
-    qCInfo(lcSingleInstance) << "listening at" << pathText(socketPath());
-    return Claim::first;
+    throw std::runtime_error("the Orvane at the socket closed every request unanswered");
 }
 
-SingleInstance::Running SingleInstance::askRunning()
+SingleInstance::Reach SingleInstance::reachRunning()
 {
     auto* socket = new QLocalSocket(this);
     socket->connectToServer(pathText(socketPath()));
@@ -85,13 +97,14 @@ SingleInstance::Running SingleInstance::askRunning()
         const bool listening =
             socket->state() == QLocalSocket::ConnectingState || socket->error() == QLocalSocket::SocketTimeoutError;
         delete socket;
-        return listening ? Running::silent : Running::none;
+        m_silentProcess.reset();
+        return listening ? Reach::queueFull : Reach::nobody;
     }
     m_asked = socket;
     // The kernel names the listener, whatever the folder says.
-    std::optional<pid_t> listener;
+    m_silentProcess.reset();
     try {
-        listener = socketPeerProcess(int(socket->socketDescriptor()));
+        m_silentProcess = socketPeerProcess(int(socket->socketDescriptor()));
     } catch (const std::system_error& error) {
         qCWarning(lcSingleInstance) << "cannot tell which process listens:" << error.what();
     }
@@ -99,6 +112,12 @@ SingleInstance::Running SingleInstance::askRunning()
     if (!socket->waitForBytesWritten(writeTimeoutMs))
         qCWarning(lcSingleInstance) << "the running Orvane did not take the request to come to the front:"
                                     << socket->errorString();
+    return Reach::asked;
+}
+
+SingleInstance::Answer SingleInstance::awaitAnswer()
+{
+    QLocalSocket* socket = m_asked;
     // Waited for in an event loop of its own, so that an Orvane served by this thread answers too.
     const auto settled = [socket] {
         return socket->bytesAvailable() >= activatedAnswer.size() || socket->state() != QLocalSocket::ConnectedState;
@@ -114,21 +133,18 @@ SingleInstance::Running SingleInstance::askRunning()
         loop.exec();
     }
     if (takeAnswer())
-        return Running::answered;
+        return Answer::given;
     if (socket->state() != QLocalSocket::ConnectedState) {
-        // Closed unanswered: that Orvane is ending (it closes what it has not served), so this start
-        // takes its place.
         m_asked = nullptr;
         socket->deleteLater();
-        return Running::none;
+        return Answer::closed;
     }
-    m_silentProcess = listener;
     // Kept open: should that Orvane come back, it still serves the request and answers.
     connect(socket, &QLocalSocket::readyRead, this, [this] {
         if (takeAnswer())
             Q_EMIT answeredLate();
     });
-    return Running::silent;
+    return Answer::none;
 }
 
 bool SingleInstance::takeAnswer()

@@ -44,8 +44,8 @@ public:
     // This user's folder for it, made when missing; throws std::system_error when none can be trusted.
     static std::filesystem::path sessionFolder();
 
-    // Becomes the session's Orvane or hands over to the running one. Throws std::system_error or
-    // std::runtime_error when it can do neither. Called once.
+    // Becomes the session's Orvane, hands over to the running one, or finds it does not answer. Throws
+    // std::system_error or std::runtime_error when it can do none of these. Called once.
     Claim claim();
 
     std::filesystem::path socketPath() const;
@@ -61,9 +61,14 @@ Q_SIGNALS:
     void answeredLate();
 
 private:
-    enum class Running { none, answered, silent };
+    // What a look at the socket found: nobody listening, a listener asked to come to the front, or one
+    // that takes in no one (its queue full).
+    enum class Reach { nobody, asked, queueFull };
+    // What the asked listener did: answered, closed the connection unanswered, or neither in time.
+    enum class Answer { given, closed, none };
 
-    Running askRunning();
+    Reach reachRunning();
+    Answer awaitAnswer();
     bool takeAnswer();
     void listen();
     void serve();

@@ -25,7 +25,7 @@ QString UnansweredInstanceNotice::text(std::optional<qint64> process)
 QString UnansweredInstanceNotice::advice(std::optional<qint64> process)
 {
     return QStringLiteral("It may be paused or stuck. Wait a moment, then start Orvane again. If it still does not "
-                          "answer, end %1 (for example in your system monitor) and start Orvane again.")
+                          "answer, kill %1 (for example in your system monitor) and start Orvane again.")
         .arg(processName(process));
 }
 
