@@ -1,10 +1,18 @@
 #include "app/SingleInstance.h"
+#include "app/UnansweredInstanceNotice.h"
 #include "app/support/EventLoop.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -19,19 +27,36 @@ namespace {
 
 using test::TempDir;
 
-// A socket file whose listener is gone, as an Orvane killed with -9 leaves it.
-void leaveDeadSocket(const std::filesystem::path& path)
+sockaddr_un addressOf(const std::filesystem::path& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(path.native().size(), sizeof address.sun_path);
-    path.native().copy(address.sun_path, path.native().size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    ::close(fd);
+    EXPECT_LT(path.native().size(), sizeof address.sun_path);
+    path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+    return address;
 }
+
+// A listener at `path` that takes in connections as the kernel does for a stopped process, and
+// serves none until the test does; `backlog` 0 makes room for one waiting connection only.
+int listenWithoutServing(const std::filesystem::path& path, int backlog)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = addressOf(path);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(fd, backlog), 0);
+    return fd;
+}
+
+int connectTo(const std::filesystem::path& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const sockaddr_un address = addressOf(path);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    return fd;
+}
+
+// A socket file whose listener is gone, as an Orvane killed with -9 leaves it.
+void leaveDeadSocket(const std::filesystem::path& path) { ::close(listenWithoutServing(path, 1)); }
 
 bool isSocket(const std::filesystem::path& path)
 {
@@ -93,6 +118,79 @@ TEST(SingleInstance, AStartBecomesTheFirstUnlessALiveOrvaneListensWhichItAsksToC
             EXPECT_TRUE(test::runEventsUntil([&] { return raised->count() == 1; }));
         }
     }
+}
+
+TEST(SingleInstance, AListenerThatDoesNotAnswerIsReportedByItsProcessAndNeverTakenOver)
+{
+    struct Case {
+        const char* name;
+        int backlog;
+        bool queueFull;        // a start waits in its queue already
+        bool answersLate;      // it serves the request while the notice shows
+        std::optional<qint64> process;
+        int exitCode;          // of the start, once the notice is done
+    };
+    const std::optional<qint64> self = ::getpid();
+    const Case cases[] = {
+        {"takes the request and stays silent, as a stopped Orvane", 4, false, false, self, 1},
+        {"answers after all, as a stopped Orvane let go on", 4, false, true, self, 0},
+        {"takes in no one, its queue full", 0, true, false, std::nullopt, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SingleInstance later(dir.path(), nullptr, std::chrono::milliseconds(300));
+        const int listener = listenWithoutServing(later.socketPath(), c.backlog);
+        const int waiting = c.queueFull ? connectTo(later.socketPath()) : -1;
+
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(later.claim(), SingleInstance::Claim::unanswered);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(later.silentProcess(), c.process);
+
+        // The notice names the process; the player closes it, or it goes by itself once answered.
+        QTimer::singleShot(0, [&] {
+            auto* notice = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->text(), UnansweredInstanceNotice::text(c.process));
+            EXPECT_EQ(notice->text().contains(QString::number(::getpid())), c.process.has_value());
+            if (!c.answersLate) {
+                notice->button(QMessageBox::Ok)->click();
+                return;
+            }
+            const int served = ::accept(listener, nullptr, nullptr);
+            char request[16] = {};
+            EXPECT_EQ(::read(served, request, sizeof request), 9);
+            EXPECT_STREQ(request, "activate\n");
+            EXPECT_EQ(::write(served, "activated\n", 10), 10);
+            ::close(served);
+        });
+        EXPECT_EQ(UnansweredInstanceNotice::show(later), c.exitCode);
+
+        if (waiting >= 0)
+            ::close(waiting);
+        ::close(listener);
+    }
+}
+
+TEST(SingleInstance, AnOrvaneThatClosesTheRequestUnansweredAsItEndsIsTakenOver)
+{
+    TempDir dir;
+    SingleInstance later(dir.path());
+    QLocalServer ending;
+    ASSERT_TRUE(ending.listen(QString::fromStdString(later.socketPath().native())));
+    int closed = 0;
+    QObject::connect(&ending, &QLocalServer::newConnection, [&ending, &closed] {
+        while (QLocalSocket* socket = ending.nextPendingConnection()) {
+            delete socket;
+            ++closed;
+        }
+        ending.close();
+    });
+    EXPECT_EQ(later.claim(), SingleInstance::Claim::first);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(isSocket(later.socketPath()));
 }
 
 } // namespace
