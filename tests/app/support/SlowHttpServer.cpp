@@ -42,14 +42,15 @@ void SlowHttpServer::answer(QTcpSocket* socket)
         });
         return;
     }
-    // A whole record's worth, far more than the deadline lets through at this pace.
-    const QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n"
-                                + QByteArray(200, ' ');
+    // The head at once, then a body far longer than the deadline lets through at this pace.
+    constexpr int bodyBytes = 200;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bodyBytes)
+                  + "\r\n\r\n");
     auto* timer = new QTimer(socket);
-    auto sent = std::make_shared<qsizetype>(0);
-    connect(timer, &QTimer::timeout, socket, [socket, timer, response, sent] {
-        socket->write(response.mid(*sent, 1));
-        if (++*sent == response.size())
+    auto sent = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sent] {
+        socket->write(" ");
+        if (++*sent == bodyBytes)
             timer->stop();
     });
     timer->start(m_intervalMs);

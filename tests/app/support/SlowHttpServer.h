@@ -8,7 +8,7 @@ class QTcpSocket;
 namespace orvane::test {
 
 // An HTTP server on 127.0.0.1 that is never quite idle and never done, for the fetcher's deadline:
-// `trickle` sends its response one byte per interval from the first byte of the head; `redirects`
+// `trickle` sends the head of a 200 answer at once and then its body one byte per interval; `redirects`
 // waits one interval before each answer, and every answer is a redirect to a further path on the
 // same origin. Runs on the thread's event loop.
 class SlowHttpServer final : public QObject {
