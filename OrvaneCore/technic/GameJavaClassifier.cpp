@@ -176,8 +176,8 @@ std::vector<ProcessRecord> GameJavaClassifier::games(const std::vector<ProcessRe
     std::vector<ProcessRecord> found;
     for (const ProcessRecord& process : now) {
         // With no instance to tell ours from another's, any game Java may be the one whose files are
-        // about to change: those asking refuse to change files or to start a second game, and a
-        // refusal is the mistake that costs nothing.
+        // about to change: those asking refuse to change files or to offer Play, and a needless
+        // refusal is the cheaper mistake than writing under a running game.
         if (m_instance.empty() ? mayBeAnInstancesGame(process) : isGame(process, now))
             found.push_back(process);
     }

@@ -25,7 +25,9 @@ public:
     // Whether `process`, one of the processes `now` shows, is this instance's game.
     bool isGame(const ProcessRecord& process, const std::vector<ProcessRecord>& now) const;
 
-    // The games among `now`, in table order: what "is the game running?" is answered from.
+    // The games among `now`, in table order: what "is the game running?" is answered from. Without
+    // an instance folder, every Java that may be a game (a game marker or a "--gameDir", neither a
+    // server nor the launcher) counts.
     std::vector<ProcessRecord> games(const std::vector<ProcessRecord>& now) const;
 
     // A command line naming a TechnicLauncher.jar, or a net.technicpack system property or class.

@@ -10,7 +10,7 @@
 namespace orvane {
 
 // The game process one Play started, followed from its start to its end by its id and start time.
-// Only a Java process started after the watch began counts, and only one GameJavaClassifier takes
+// Only a Java process started after the watch began counts, and only when GameJavaClassifier takes it
 // for this instance's game: what ran when the watch began (an earlier game, the launcher itself) never
 // counts.
 class GameProcessFollower final {
