@@ -22,9 +22,15 @@ class QuietProcesses final : public orvane::ProcessInspecting {
 public:
     bool isProcessRunning(const QString&) const override { return false; }
     bool isApplicationRunning(const QString&) const override { return false; }
-    bool isGameJavaRunning() const override { return false; }
+    bool isGameJavaRunning(const std::optional<std::filesystem::path>&) const override { return false; }
     bool isTechnicLauncherJavaRunning() const override { return false; }
-    std::optional<orvane::GameJavaArchitecture> gameJavaArchitecture() const override { return std::nullopt; }
+    std::optional<orvane::GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>&) const override
+    {
+        return std::nullopt;
+    }
+    std::vector<orvane::ProcessRecord> processSnapshot() const override { return {}; }
+    orvane::GameJavaArchitecture processArchitecture(std::int32_t) const override { return {}; }
 };
 
 // 1 KB of log lines without any deciding text.

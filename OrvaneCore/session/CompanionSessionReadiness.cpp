@@ -23,11 +23,22 @@ HandoffReadinessReport CompanionSession::handoffReadiness(const ProcessEnvironme
         launcherJava = LauncherJavaReadiness::check(environment, m_inspector.jvmRoot(), capability.architecture, *m_files);
 
     const bool technicRunning = isTechnicRunning();
-    const bool minecraftRunning = m_processes->isGameJavaRunning();
+    // Only this instance's game; with no instance found, any game Java (the classifier's reading).
+    const bool minecraftRunning = m_processes->isGameJavaRunning(inspection.instanceRoot);
     const bool archiveAllowed = m_instanceChosenExplicitly || !inspection.instanceRoot
         || !pathText(*inspection.instanceRoot).contains(QLatin1String("Minecraft Backups"));
-    return HandoffPreflight::evaluate(capability, inspection, plan, launcherJava, technicRunning, minecraftRunning,
-                                      archiveAllowed);
+    HandoffReadinessReport report = HandoffPreflight::evaluate(capability, inspection, plan, launcherJava,
+                                                               technicRunning, minecraftRunning, archiveAllowed);
+    if (const auto unfinished = unfinishedRestore(locked, inspection)) {
+        // A mixed world is not offered as ready: nothing opens Technic or changes files until it is whole.
+        report.state = HandoffReadinessState::blocked;
+        report.setupKind = HandoffSetupKind::finishInterruptedRestore;
+        report.canOpenTechnic = false;
+        report.canPlayInTechnic = false;
+        report.canApplyBalanced = false;
+        report.requiredActions.insert(report.requiredActions.begin(), *unfinished);
+    }
+    return report;
 }
 
 } // namespace orvane

@@ -46,10 +46,9 @@ InstallInspection CompanionSession::writeGuard(Locked& locked,
     if (testFirst)
         testFirst(inspection);
     requireNotArchiveCopy(locked, inspection);
-    if (isTechnicRunning())
-        throw OrvaneError::technicRunning();
-    if (m_processes->isGameJavaRunning())
-        throw OrvaneError::minecraftRunning();
+    // Without an instance no game can be told from another's: any game Java refuses, before the
+    // missing instance does.
+    LauncherAdapter(m_opener, m_processes).ensureNothingRunning(inspection.instanceRoot);
     if (!inspection.instanceRoot)
         throw OrvaneError::tekkitMissing();
     return inspection;

@@ -18,11 +18,11 @@ bool LauncherAdapter::isTechnicRunning() const
         || m_processes->isTechnicLauncherJavaRunning();
 }
 
-void LauncherAdapter::ensureNothingRunning() const
+void LauncherAdapter::ensureNothingRunning(const std::optional<std::filesystem::path>& instanceRoot) const
 {
     if (isTechnicRunning())
         throw OrvaneError::technicRunning();
-    if (m_processes->isGameJavaRunning())
+    if (m_processes->isGameJavaRunning(instanceRoot))
         throw OrvaneError::minecraftRunning();
 }
 

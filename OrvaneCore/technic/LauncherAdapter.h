@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -18,9 +19,9 @@ public:
     // like the launcher (either spelling), a Java running the launcher.
     bool isTechnicRunning() const;
 
-    // Throws OrvaneError::technicRunning, else OrvaneError::minecraftRunning when the game's Java
-    // runs; Technic is asked first.
-    void ensureNothingRunning() const;
+    // Throws OrvaneError::technicRunning, else OrvaneError::minecraftRunning when the game of the
+    // instance at `instanceRoot` runs (ProcessInspecting::isGameJavaRunning); Technic is asked first.
+    void ensureNothingRunning(const std::optional<std::filesystem::path>& instanceRoot) const;
 
     // Passes the opener's errors on unchanged.
     void open(const std::filesystem::path& target) const;

@@ -2,9 +2,9 @@
 
 #include "platform/ApplicationBundle.h"
 #include "platform/ExecutableArchitecture.h"
+#include "technic/GameJavaClassifier.h"
 
 #include <algorithm>
-#include <array>
 
 namespace orvane {
 
@@ -14,19 +14,6 @@ const QString kArm64 = QStringLiteral("arm64");
 const QString kX86_64 = QStringLiteral("x86_64");
 const QString kUniversal = QStringLiteral("universal");
 const QString kUnknown = QStringLiteral("unknown");
-
-const std::array<QLatin1String, 2> kTechnicLauncherMarkers = {
-    QLatin1String("techniclauncher"), QLatin1String("net.technicpack")};
-const std::array<QLatin1String, 5> kGameMarkers = {
-    QLatin1String("net.minecraft"), QLatin1String("minecraftforge"), QLatin1String("fmltweaker"),
-    QLatin1String("tekkit"), QLatin1String("forge-1.12")};
-
-template <std::size_t N>
-bool containsAny(const QString& text, const std::array<QLatin1String, N>& markers)
-{
-    const QString lowered = text.toLower();
-    return std::any_of(markers.begin(), markers.end(), [&](QLatin1String marker) { return lowered.contains(marker); });
-}
 
 } // namespace
 
@@ -89,39 +76,23 @@ bool ProcessEnumerator::isJava(std::int32_t pid) const
     return name && name->compare(QLatin1String("java"), Qt::CaseInsensitive) == 0;
 }
 
-bool ProcessEnumerator::hasTechnicLauncherMarker(const QString& text)
-{
-    return containsAny(text, kTechnicLauncherMarkers);
-}
-
-bool ProcessEnumerator::hasGameMarker(const QString& text)
-{
-    return containsAny(text, kGameMarkers);
-}
-
-std::vector<std::int32_t> ProcessEnumerator::gameJavaProcessIDs() const
+std::vector<std::int32_t>
+ProcessEnumerator::gameJavaProcessIDs(const std::optional<std::filesystem::path>& instanceRoot) const
 {
     std::vector<std::int32_t> pids;
-    for (const std::int32_t pid : processIDs()) {
-        if (isJava(pid) && hasGameMarker(argumentsOrEmpty(pid)))
-            pids.push_back(pid);
-    }
+    for (const ProcessRecord& game : GameJavaClassifier(instanceRoot).games(processSnapshot()))
+        pids.push_back(game.pid);
     return pids;
 }
 
-std::optional<std::int32_t> ProcessEnumerator::gameJavaProcessID() const
+std::optional<std::int32_t>
+ProcessEnumerator::gameJavaProcessID(const std::optional<std::filesystem::path>& instanceRoot) const
 {
-    // One pass over the table: the first game Java, else the first Java of any kind.
-    std::optional<std::int32_t> firstJava;
-    for (const std::int32_t pid : processIDs()) {
-        if (!isJava(pid))
-            continue;
-        if (hasGameMarker(argumentsOrEmpty(pid)))
-            return pid;
-        if (!firstJava)
-            firstJava = pid;
-    }
-    return firstJava;
+    // Only a game of the instance: another Java's architecture says nothing of the game's.
+    const std::vector<std::int32_t> pids = gameJavaProcessIDs(instanceRoot);
+    if (pids.empty())
+        return std::nullopt;
+    return pids.front();
 }
 
 GameJavaArchitecture ProcessEnumerator::architecture(std::int32_t pid) const
@@ -171,30 +142,44 @@ bool ProcessEnumerator::isApplicationRunning(const QString& bundleIdentifierPref
     return false;
 }
 
-bool ProcessEnumerator::isGameJavaRunning() const
+bool ProcessEnumerator::isGameJavaRunning(const std::optional<std::filesystem::path>& instanceRoot) const
 {
-    for (const std::int32_t pid : processIDs()) {
-        if (isJava(pid) && hasGameMarker(argumentsOrEmpty(pid)))
-            return true;
-    }
-    return false;
+    return !gameJavaProcessIDs(instanceRoot).empty();
 }
 
 bool ProcessEnumerator::isTechnicLauncherJavaRunning() const
 {
     for (const std::int32_t pid : processIDs()) {
-        if (isJava(pid) && hasTechnicLauncherMarker(argumentsOrEmpty(pid)))
+        if (isJava(pid) && GameJavaClassifier::hasTechnicLauncherMarker(argumentsOrEmpty(pid)))
             return true;
     }
     return false;
 }
 
-std::optional<GameJavaArchitecture> ProcessEnumerator::gameJavaArchitecture() const
+std::optional<GameJavaArchitecture>
+ProcessEnumerator::gameJavaArchitecture(const std::optional<std::filesystem::path>& instanceRoot) const
 {
-    const auto pid = gameJavaProcessID();
+    const auto pid = gameJavaProcessID(instanceRoot);
     if (!pid)
         return std::nullopt;
     return architecture(*pid);
+}
+
+std::vector<ProcessRecord> ProcessEnumerator::processSnapshot() const
+{
+    std::vector<ProcessRecord> records;
+    for (const std::int32_t pid : processIDs()) {
+        const auto status = m_table->status(pid);
+        const auto name = m_table->name(pid);
+        // A zombie runs no more, however long its parent leaves it unreaped.
+        if (!status || status->ended || !name)
+            continue;
+        ProcessRecord record{pid, status->parentID, status->startTime, *name, QString()};
+        if (name->compare(QLatin1String("java"), Qt::CaseInsensitive) == 0)
+            record.commandLine = argumentsOrEmpty(pid);
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 } // namespace orvane

@@ -27,21 +27,22 @@ public:
 
     bool isProcessRunning(const QString& nameContaining) const override;
     bool isApplicationRunning(const QString& bundleIdentifierPrefix) const override;
-    bool isGameJavaRunning() const override;
+    bool isGameJavaRunning(const std::optional<std::filesystem::path>& instanceRoot) const override;
     bool isTechnicLauncherJavaRunning() const override;
-    std::optional<GameJavaArchitecture> gameJavaArchitecture() const override;
+    std::optional<GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>& instanceRoot) const override;
+    std::vector<ProcessRecord> processSnapshot() const override;
+    GameJavaArchitecture processArchitecture(std::int32_t pid) const override { return architecture(pid); }
 
     // The pieces the answers are made of, each a fresh look at the table.
     std::vector<std::int32_t> processIDs() const;
     QStringList processNames() const;
     QStringList bundleIdentifiers() const;
     std::optional<QString> arguments(std::int32_t pid) const;
-    std::vector<std::int32_t> gameJavaProcessIDs() const;
-    std::optional<std::int32_t> gameJavaProcessID() const;
+    // The running games of the instance (GameJavaClassifier), in table order, and the first of them.
+    std::vector<std::int32_t> gameJavaProcessIDs(const std::optional<std::filesystem::path>& instanceRoot) const;
+    std::optional<std::int32_t> gameJavaProcessID(const std::optional<std::filesystem::path>& instanceRoot) const;
     GameJavaArchitecture architecture(std::int32_t pid) const;
-
-    static bool hasTechnicLauncherMarker(const QString& text);
-    static bool hasGameMarker(const QString& text);
 
 private:
     bool isJava(std::int32_t pid) const;

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -13,6 +16,18 @@ struct GameJavaArchitecture {
     bool operator==(const GameJavaArchitecture&) const = default;
 };
 
+// One process as the table showed it at one look. The id and the start time together name it: an
+// id alone may be given again to a later process.
+struct ProcessRecord {
+    std::int32_t pid = 0;
+    std::int32_t parentID = 0;
+    std::uint64_t startTime = 0;
+    QString name;
+    // Read only for processes named java (any letter case); empty for the others.
+    QString commandLine;
+    bool operator==(const ProcessRecord&) const = default;
+};
+
 // The narrow set of process questions everyone asks: is Technic or the game running, and on what.
 // Implementations never throw; a process that vanishes midway is skipped.
 class ProcessInspecting {
@@ -21,9 +36,20 @@ public:
 
     virtual bool isProcessRunning(const QString& nameContaining) const = 0;
     virtual bool isApplicationRunning(const QString& bundleIdentifierPrefix) const = 0;
-    virtual bool isGameJavaRunning() const = 0;
+    // Whether the game of the instance at `instanceRoot` runs now, started by Orvane or not, as
+    // GameJavaClassifier tells it from other processes (servers, other folders' games, the launcher).
+    virtual bool isGameJavaRunning(const std::optional<std::filesystem::path>& instanceRoot) const = 0;
     virtual bool isTechnicLauncherJavaRunning() const = 0;
-    virtual std::optional<GameJavaArchitecture> gameJavaArchitecture() const = 0;
+    // The architecture of that game's Java; absent while no game of the instance runs.
+    virtual std::optional<GameJavaArchitecture>
+    gameJavaArchitecture(const std::optional<std::filesystem::path>& instanceRoot) const = 0;
+
+    // Every process running now, with its parent and start time (those that ended but are not yet
+    // reaped, and those whose status cannot be read, are left out): what a launch watch follows one
+    // game process by.
+    virtual std::vector<ProcessRecord> processSnapshot() const = 0;
+    // The architecture of the Java process `pid`.
+    virtual GameJavaArchitecture processArchitecture(std::int32_t pid) const = 0;
 };
 
 } // namespace orvane

@@ -36,6 +36,8 @@ struct SessionHarness {
 
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     std::shared_ptr<FakeProcessInspector> processes = std::make_shared<FakeProcessInspector>();
+    // When set, the session asks this table instead of `processes` (a real one over a fixture /proc).
+    std::shared_ptr<ProcessInspecting> processTable;
     std::shared_ptr<FakeSystemFacts> facts = defaultFacts();
     std::shared_ptr<FakeRosettaProbe> rosetta = std::make_shared<FakeRosettaProbe>(true);
     std::shared_ptr<FakeLaunchClock> clock =
@@ -59,7 +61,8 @@ struct SessionHarness {
         seams.hostName = [name = hostName] { return name; };
         seams.jvmRoot = home.jvmRoot();
         seams.storeLockPatience = storeLockPatience;
-        return std::make_unique<CompanionSession>(home.paths(), home.locator(), opener, processes,
+        return std::make_unique<CompanionSession>(home.paths(), home.locator(), opener,
+                                                  processTable ? processTable : processes,
                                                   labInstance, capability, provider, packs, evidence,
                                                   DirectLaunchGateEvaluator {clock->currentDate()},
                                                   observationTimeout, std::move(seams));

@@ -18,12 +18,22 @@ class ScriptedInspector final : public ProcessInspecting {
 public:
     std::set<QString> yes;
     mutable QStringList asked;
+    mutable std::optional<std::filesystem::path> askedFor; // the instance the game was asked of
 
     bool isProcessRunning(const QString& nameContaining) const override { return answer("name:" + nameContaining); }
     bool isApplicationRunning(const QString& prefix) const override { return answer("bundle:" + prefix); }
-    bool isGameJavaRunning() const override { return answer(QStringLiteral("gameJava")); }
+    bool isGameJavaRunning(const std::optional<std::filesystem::path>& instance) const override
+    {
+        askedFor = instance;
+        return answer(QStringLiteral("gameJava"));
+    }
     bool isTechnicLauncherJavaRunning() const override { return answer(QStringLiteral("launcherJava")); }
-    std::optional<GameJavaArchitecture> gameJavaArchitecture() const override { return std::nullopt; }
+    std::optional<GameJavaArchitecture> gameJavaArchitecture(const std::optional<std::filesystem::path>&) const override
+    {
+        return std::nullopt;
+    }
+    std::vector<ProcessRecord> processSnapshot() const override { return {}; }
+    GameJavaArchitecture processArchitecture(std::int32_t) const override { return {}; }
 
 private:
     bool answer(const QString& question) const
@@ -79,20 +89,22 @@ TEST(LauncherAdapter, TechnicTestAsksInOrderAndStopsAtTheFirstYes)
 
 TEST(LauncherAdapter, EnsureNothingRunningReportsTechnicFirst)
 {
+    const std::optional<std::filesystem::path> instance("/home/jo/.technic/modpacks/tekkit-2");
     auto processes = std::make_shared<ScriptedInspector>();
     const LauncherAdapter adapter(std::make_shared<RecordingOpener>(), processes);
 
-    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(); }), std::nullopt);
+    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(instance); }), std::nullopt);
     EXPECT_EQ(processes->asked, kTechnicQuestions + QStringList {"gameJava"});
+    EXPECT_EQ(processes->askedFor, instance);
 
     processes->yes = {"gameJava"};
-    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(); }), OrvaneError::minecraftRunning());
+    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(instance); }), OrvaneError::minecraftRunning());
 
     processes->yes = {"gameJava", "launcherJava"};
-    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(); }), OrvaneError::technicRunning());
+    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(instance); }), OrvaneError::technicRunning());
     processes->yes = {"gameJava", "name:Technic Launcher"};
     processes->asked.clear();
-    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(); }), OrvaneError::technicRunning());
+    EXPECT_EQ(errorOf([&] { adapter.ensureNothingRunning(instance); }), OrvaneError::technicRunning());
     EXPECT_FALSE(processes->asked.contains("gameJava"));
 }
 

@@ -1,5 +1,7 @@
 #include "technic/ProcessEnumerator.h"
 
+#include "technic/GameJavaClassifier.h"
+
 #include "platform/LinuxProcessTable.h"
 #include "support/ExecutableSamples.h"
 #include "support/ProcFixture.h"
@@ -71,6 +73,9 @@ private:
 
 const std::string kJar = "/Users/someone/Applications/TechnicLauncher.jar";
 
+// No instance known: any game Java not a server or the launcher counts.
+const std::optional<std::filesystem::path> kNoInstance;
+
 } // namespace
 
 TEST(ProcessEnumerator, NamesAreMatchedCaseInsensitivelyAndInFull)
@@ -106,12 +111,12 @@ TEST(ProcessEnumerator, JavaIsJavaInAnyCaseButNotJavaw)
     machine.proc().addProcess(420, "/bin/sh", {"/bin/sh", "-c", "java -jar " + kJar + " net.minecraft"});
     auto processes = machine.enumerator();
     EXPECT_FALSE(processes.isTechnicLauncherJavaRunning());
-    EXPECT_FALSE(processes.isGameJavaRunning());
-    EXPECT_EQ(processes.gameJavaArchitecture(), std::nullopt);
+    EXPECT_FALSE(processes.isGameJavaRunning(kNoInstance));
+    EXPECT_EQ(processes.gameJavaArchitecture(kNoInstance), std::nullopt);
 
     machine.proc().addProcess(430, capitalJava, {"Java", "-cp", "x.jar", "net.minecraft.launchwrapper.Launch"});
-    EXPECT_TRUE(processes.isGameJavaRunning());
-    EXPECT_EQ(processes.gameJavaProcessIDs(), std::vector<std::int32_t> {430});
+    EXPECT_TRUE(processes.isGameJavaRunning(kNoInstance));
+    EXPECT_EQ(processes.gameJavaProcessIDs(kNoInstance), std::vector<std::int32_t> {430});
 
     machine.proc().addProcess(440, java, {"java", "-jar", kJar});
     EXPECT_TRUE(processes.isTechnicLauncherJavaRunning());
@@ -119,18 +124,18 @@ TEST(ProcessEnumerator, JavaIsJavaInAnyCaseButNotJavaw)
 
 TEST(ProcessEnumerator, LauncherAndGameMarkers)
 {
-    EXPECT_TRUE(ProcessEnumerator::hasTechnicLauncherMarker(QString::fromStdString("java -jar " + kJar)));
-    EXPECT_TRUE(ProcessEnumerator::hasTechnicLauncherMarker(QStringLiteral("java -Dnet.technicpack.launcher=1 Main")));
-    EXPECT_FALSE(ProcessEnumerator::hasTechnicLauncherMarker(QStringLiteral("java -jar Technic-Launcher.jar")));
+    EXPECT_TRUE(GameJavaClassifier::hasTechnicLauncherMarker(QString::fromStdString("java -jar " + kJar)));
+    EXPECT_TRUE(GameJavaClassifier::hasTechnicLauncherMarker(QStringLiteral("java -Dnet.technicpack.launcher=1 Main")));
+    EXPECT_FALSE(GameJavaClassifier::hasTechnicLauncherMarker(QStringLiteral("java -jar Technic-Launcher.jar")));
 
     for (const char* text : {"net.minecraft.client.main.Main", "MinecraftForge", "FMLTweaker", "TeKKiT-2",
                              "/libraries/forge-1.12.2-14.23.5.2860.jar"})
-        EXPECT_TRUE(ProcessEnumerator::hasGameMarker(QString::fromUtf8(text))) << text;
-    EXPECT_FALSE(ProcessEnumerator::hasGameMarker(QString::fromStdString("java -jar " + kJar)));
-    EXPECT_FALSE(ProcessEnumerator::hasGameMarker(QString()));
+        EXPECT_TRUE(GameJavaClassifier::hasGameMarker(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(GameJavaClassifier::hasGameMarker(QString::fromStdString("java -jar " + kJar)));
+    EXPECT_FALSE(GameJavaClassifier::hasGameMarker(QString()));
 }
 
-TEST(ProcessEnumerator, GameJavaIsFoundInTableOrderAndFallsBackToAnyJava)
+TEST(ProcessEnumerator, GameJavaIsFoundInTableOrderAndNoOtherJavaStandsInForIt)
 {
     Machine machine;
     const auto launcherJava = machine.java("zulu8/bin/java", machOHeader(cpuTypeArm64));
@@ -138,25 +143,41 @@ TEST(ProcessEnumerator, GameJavaIsFoundInTableOrderAndFallsBackToAnyJava)
     machine.proc().addProcess(500, launcherJava, {"java", "-jar", kJar});
     auto processes = machine.enumerator();
 
-    // Only the launcher's Java: no game, yet its architecture stands in for the game's.
-    EXPECT_FALSE(processes.isGameJavaRunning());
-    EXPECT_EQ(processes.gameJavaProcessID(), 500);
-    EXPECT_EQ(processes.gameJavaArchitecture(), (GameJavaArchitecture {"arm64", false}));
+    // Only the launcher's Java: no game, and no architecture of one.
+    EXPECT_FALSE(processes.isGameJavaRunning(kNoInstance));
+    EXPECT_EQ(processes.gameJavaProcessID(kNoInstance), std::nullopt);
+    EXPECT_EQ(processes.gameJavaArchitecture(kNoInstance), std::nullopt);
 
     machine.proc().addProcess(620, gameJava, {"java", "-Dminecraft.applet=1", "--modpack", "TEKKIT-2"});
     machine.proc().addProcess(610, gameJava, {"java", "net.minecraft.launchwrapper.Launch"});
-    EXPECT_EQ(processes.gameJavaProcessIDs(), (std::vector<std::int32_t> {610, 620}));
-    EXPECT_EQ(processes.gameJavaProcessID(), 610);
-    EXPECT_EQ(processes.gameJavaArchitecture(), (GameJavaArchitecture {"x86_64", true}));
+    EXPECT_EQ(processes.gameJavaProcessIDs(kNoInstance), (std::vector<std::int32_t> {610, 620}));
+    EXPECT_EQ(processes.gameJavaProcessID(kNoInstance), 610);
+    EXPECT_EQ(processes.gameJavaArchitecture(kNoInstance), (GameJavaArchitecture {"x86_64", true}));
+
+    // Of an instance, only its own game: the one the launcher started or one naming its folder. A
+    // server's or another folder's Java gives no architecture, though it runs first in the table.
+    const std::filesystem::path instance = "/home/jo/.technic/modpacks/tekkit-2";
+    EXPECT_EQ(processes.gameJavaArchitecture(instance), std::nullopt);
+    machine.proc().addProcess(450, launcherJava, {"java", "-Xmx2G", "-jar", "forge-1.12.2-universal.jar", "nogui"});
+    machine.proc().addProcess(460, launcherJava,
+                              {"java", "net.minecraft.launchwrapper.Launch", "--gameDir", "/srv/other-pack"});
+    EXPECT_EQ(processes.gameJavaProcessID(instance), std::nullopt);
+    machine.proc().addProcess(630, gameJava, {"java", "net.minecraft.launchwrapper.Launch", "--gameDir",
+                                              instance.native(), "--tweakClass", "FMLTweaker"});
+    machine.proc().addProcess(640, gameJava, {"java", "net.minecraft.launchwrapper.Launch"}, std::nullopt, 500);
+    EXPECT_EQ(processes.gameJavaProcessIDs(instance), (std::vector<std::int32_t> {630, 640}));
+    EXPECT_EQ(processes.gameJavaArchitecture(instance), (GameJavaArchitecture {"x86_64", true}));
+    for (const std::int32_t pid : {450, 460, 630, 640})
+        machine.proc().removeProcess(pid);
 
     // A Java with no readable command line is a Java, never the game.
     machine.proc().removeProcess(500);
     machine.proc().removeProcess(610);
     machine.proc().removeProcess(620);
     machine.proc().addUnreadableProcess(700, "java");
-    EXPECT_FALSE(processes.isGameJavaRunning());
-    EXPECT_EQ(processes.gameJavaProcessID(), 700);
-    EXPECT_EQ(processes.gameJavaArchitecture(), (GameJavaArchitecture {"unknown", false}));
+    EXPECT_FALSE(processes.isGameJavaRunning(kNoInstance));
+    EXPECT_EQ(processes.gameJavaProcessID(kNoInstance), std::nullopt);
+    EXPECT_EQ(processes.gameJavaArchitecture(kNoInstance), std::nullopt);
 }
 
 TEST(ProcessEnumerator, TranslatedMeansIntelJavaOnAnArm64Host)
@@ -166,7 +187,7 @@ TEST(ProcessEnumerator, TranslatedMeansIntelJavaOnAnArm64Host)
     const auto architectureOf = [&](const QByteArray& header, const QString& host) {
         machine.proc().removeProcess(800);
         machine.proc().addProcess(800, machine.java("game/bin/java", header), game);
-        return machine.enumerator(host).gameJavaArchitecture();
+        return machine.enumerator(host).gameJavaArchitecture(kNoInstance);
     };
     const QString arm64 = QStringLiteral("arm64");
     const QString x86_64 = QStringLiteral("x86_64");
@@ -189,7 +210,7 @@ TEST(ProcessEnumerator, TranslatedMeansIntelJavaOnAnArm64Host)
     // An executable removed under the running game cannot be read.
     machine.proc().removeProcess(800);
     machine.proc().addProcess(800, machine.file("gone/bin/java"), game);
-    EXPECT_EQ(machine.enumerator().gameJavaArchitecture(), (GameJavaArchitecture {"unknown", false}));
+    EXPECT_EQ(machine.enumerator().gameJavaArchitecture(kNoInstance), (GameJavaArchitecture {"unknown", false}));
 }
 
 TEST(ProcessEnumerator, BundleIdentifierPrefixInAnyCase)
@@ -236,6 +257,10 @@ TEST(ProcessEnumerator, NoCapOnTheNumberOfProcesses)
         {
             return pid == 5000 ? QStringLiteral("java net.minecraft.launchwrapper.Launch") : QString();
         }
+        std::optional<ProcessStatus> status(std::int32_t pid) override
+        {
+            return pid == 5000 ? std::optional(ProcessStatus {1, 900, false}) : std::nullopt;
+        }
     };
     TempDir dir;
     auto table = std::make_shared<CrowdedTable>();
@@ -243,7 +268,32 @@ TEST(ProcessEnumerator, NoCapOnTheNumberOfProcesses)
     writeFile(table->gameJava, machOHeader(cpuTypeArm64));
     const ProcessEnumerator processes(table, FileOperations::system(), QStringLiteral("arm64"));
     EXPECT_EQ(processes.processIDs().size(), 5000u);
-    EXPECT_TRUE(processes.isGameJavaRunning());
-    EXPECT_EQ(processes.gameJavaProcessIDs(), std::vector<std::int32_t> {5000});
-    EXPECT_EQ(processes.gameJavaArchitecture(), (GameJavaArchitecture {"arm64", false}));
+    EXPECT_TRUE(processes.isGameJavaRunning(kNoInstance));
+    EXPECT_EQ(processes.gameJavaProcessIDs(kNoInstance), std::vector<std::int32_t> {5000});
+    EXPECT_EQ(processes.gameJavaArchitecture(kNoInstance), (GameJavaArchitecture {"arm64", false}));
+}
+
+TEST(ProcessEnumerator, SnapshotListsRunningProcessesWithParentsAndStartTimes)
+{
+    Machine machine;
+    const auto java = machine.java("jre/bin/java", machOHeader(cpuTypeArm64));
+    machine.proc().addProcess(1, "/sbin/init", {"/sbin/init"}, std::nullopt, 0);
+    machine.proc().addProcess(300, machine.file("launcher/bin/java"), {"java", "-jar", kJar});
+    machine.proc().addProcess(310, "/bin/sh", {"sh", "-c", "exec java"}, std::nullopt, 300);
+    machine.proc().addProcess(400, java, {"java", "net.minecraft.launchwrapper.Launch"}, std::nullopt, 310);
+    machine.proc().addProcess(401, java, {"java", "-version"}, std::nullopt, 300);
+    machine.proc().makeZombie(401);
+    machine.proc().addVanishedProcess(402);
+    machine.proc().addUnreadableProcess(20, "kworker/0:1"); // no stat line to read
+
+    const auto snapshot = machine.enumerator().processSnapshot();
+    // Only Java's command lines are read; a zombie and processes without a status are left out.
+    EXPECT_EQ(snapshot, (std::vector<ProcessRecord>{
+                            {1, 0, 1000, QStringLiteral("init"), QString()},
+                            {300, 1, 1001, QStringLiteral("java"), QString::fromStdString("java -jar " + kJar)},
+                            {310, 300, 1002, QStringLiteral("sh"), QString()},
+                            {400, 310, 1003, QStringLiteral("java"),
+                             QStringLiteral("java net.minecraft.launchwrapper.Launch")},
+                        }));
+    EXPECT_EQ(machine.enumerator().processArchitecture(400), (GameJavaArchitecture{"arm64", false}));
 }
