@@ -124,6 +124,13 @@ class BackupReader;
 // - a file system without hard links or atomic exchange (FAT, exFAT, NTFS, protected hard links):
 //   the undo file is a checked copy, and an exchange is made of exclusive moves the record covers
 //   (ExchangeByMoves);
+// - a network or FUSE drive (sshfs, gocryptfs, NFS, SMB; FAT, exFAT, NTFS through FUSE): what it does is
+//   probed once per drive in a work area on it (DriveProbe); where a second name is not the same file
+//   the undo file is a checked copy, and where the exclusive form of rename is refused a plain rename
+//   follows right after a look found its target free (DriveMoves);
+// - a drive that stops answering or turns read-only while replacing: once the rollback fails too, the
+//   undo folders keep their records under their own names, so the next operation finishes or undoes
+//   the restore, and the error says what each world holds (RestoreRunDriveStopped.cpp);
 // - a change by another process, seen by its stamps (inode, size, modification and change time)
 //   taken when the prior bytes are measured, right before each swap and of the file swapped out; a
 //   full disk, before anything is replaced.
