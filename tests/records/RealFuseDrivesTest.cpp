@@ -76,7 +76,8 @@ std::optional<std::string> mountImage(const TempDir& dir, const std::filesystem:
         if (!run("losetup -f --show " + quoted(image) + " > " + quoted(name)))
             return "no loop device can be set up here (root and /dev/loop-control are needed)";
         device = readFile(name).trimmed().toStdString();
-        mounted.undo.push_back("losetup -d " + quoted(device));
+        // Detached once the driver let go of it, which may come a moment after the unmount.
+        mounted.undo.push_back("for i in 1 2 3 4 5 6 7 8 9 10; do losetup -d " + quoted(device) + " && break; sleep 0.2; done");
     }
     if (!run(driver + " " + quoted(device) + " " + quoted(at)))
         return driver + " could not mount the image";
