@@ -183,11 +183,6 @@ public:
 
     // --- Pure helpers ---
 
-    // The instance's options.txt and bin/runData, then the data folder's settings.json when known.
-    static std::vector<std::filesystem::path> overlayTargetFiles(const InstallInspection& inspection,
-                                                                 const std::filesystem::path& instanceRoot);
-    // The standardised paths of the instance's options.txt and bin/runData that do not exist.
-    static std::vector<QString> missingOverlayFiles(const InstallInspection& inspection);
     // "<pack> provider=<id> mode=<mode> state=<state> message=<message>"
     static QString launchResultSummary(const LaunchResultDiagnostic& diagnostic);
 

@@ -6,13 +6,14 @@
 #include "records/RestoreWorkspace.h"
 #include "session/EntryExists.h"
 #include "session/IntactSnapshot.h"
-#include "session/OverlayFileEvidence.h"
-#include "session/OverlayOriginals.h"
-#include "session/OverlayTargetChecks.h"
+#include "session/overlay/OverlayApplyRecord.h"
+#include "session/overlay/OverlayFileEvidence.h"
+#include "session/overlay/OverlayOriginals.h"
+#include "session/overlay/OverlayTargetChecks.h"
+#include "session/overlay/OverlayTargets.h"
 #include "session/PlanResolver.h"
 #include "session/SnapshotFile.h"
 #include "session/TransactionalInstaller.h"
-#include "session/UnrecordedOverlayOrigin.h"
 #include "technic/InstallInspector.h"
 #include "technic/TechnicJavaSafety.h"
 
@@ -79,30 +80,6 @@ std::optional<BackupManifest> snapshotToKeep(const BackupStore& store, const std
     return std::nullopt;
 }
 
-// Balanced is about to write `writes` over files `snapshot` holds from just before: each file
-// Balanced is in effect on keeps the origin recorded when it first took effect (the new snapshot
-// holds Balanced's own values then); a file the record never named may have one from a release
-// that kept no record; any other file takes `snapshot` as its origin. Written before the first
-// overlay file, so that an Apply killed midway leaves the origins known.
-void noteOriginals(const BackupStore& store, FileOperations& files, const std::filesystem::path& location,
-                   const std::filesystem::path& instance, const BackupManifest& snapshot,
-                   const std::vector<TransactionalInstaller::PendingWrite>& writes)
-{
-    OverlayOriginals record = OverlayOriginals::read(files, location).value_or(OverlayOriginals{});
-    bool changed = false;
-    for (const auto& write : writes) {
-        const QString path = pathText(standardised(write.file));
-        std::optional<QString> origin;
-        if (!record.find(path))
-            origin = UnrecordedOverlayOrigin::find(store, files, instance, snapshot.id, write);
-        if (!origin && SnapshotFile::isKnown(snapshot, write.file))
-            origin = snapshot.id;
-        changed = record.noteWrite(path, write.keys, origin) || changed;
-    }
-    if (changed)
-        record.write(files, location);
-}
-
 // After an Apply that changed no overlay file in the end, the record is as it was. Best effort: a
 // record left naming this Apply's snapshot names one that holds the files as they are.
 void putRecordBack(FileOperations& files, const std::filesystem::path& location, const std::optional<QByteArray>& bytes)
@@ -119,27 +96,6 @@ void putRecordBack(FileOperations& files, const std::filesystem::path& location,
 
 } // namespace
 
-std::vector<std::filesystem::path> CompanionSession::overlayTargetFiles(const InstallInspection& inspection,
-                                                                        const std::filesystem::path& instanceRoot)
-{
-    std::vector<std::filesystem::path> files{instanceRoot / "options.txt", instanceRoot / "bin" / "runData"};
-    if (inspection.technicRoot)
-        files.push_back(*inspection.technicRoot / "settings.json");
-    return files;
-}
-
-std::vector<QString> CompanionSession::missingOverlayFiles(const InstallInspection& inspection)
-{
-    if (!inspection.instanceRoot)
-        return {};
-    std::vector<QString> missing;
-    for (const auto& file : {*inspection.instanceRoot / "options.txt", *inspection.instanceRoot / "bin" / "runData"}) {
-        if (!entryExists(file))
-            missing.push_back(pathText(standardised(file)));
-    }
-    return missing;
-}
-
 BackupManifest CompanionSession::createOverlaySnapshot(Locked& locked, BackupKind kind,
                                                        const std::vector<QString>& createdPaths, const QString& notes)
 {
@@ -147,7 +103,7 @@ BackupManifest CompanionSession::createOverlaySnapshot(Locked& locked, BackupKin
     const std::filesystem::path instance = *inspection.instanceRoot;
     OverlayTargetChecks::requireNoLinks(inspection, instance);
     BackupManifest manifest = makeBackupStore(m_paths.backups)
-                                  .createBackup(overlayTargetFiles(inspection, instance), instance, kind, notes,
+                                  .createBackup(OverlayTargets::files(inspection, instance), instance, kind, notes,
                                                 createdPaths);
     m_lastBackup = manifest;
     return manifest;
@@ -179,9 +135,9 @@ ApplyResult CompanionSession::applyBalanced()
     policy.now = now();
     policy.authorize(plan.requiredComponents);
 
-    const std::vector<std::filesystem::path> targets = overlayTargetFiles(inspection, instance);
+    const std::vector<std::filesystem::path> targets = OverlayTargets::files(inspection, instance);
     const std::optional<OverlayFileEvidence> before = OverlayFileEvidence::measure(targets);
-    const std::vector<QString> created = missingOverlayFiles(inspection);
+    const std::vector<QString> created = OverlayTargets::missing(inspection);
     const std::optional<BackupManifest> kept =
         before ? snapshotToKeep(makeBackupStore(m_paths.backups), m_files, plan, inspection, *before) : std::nullopt;
     if (kept) {
@@ -195,7 +151,7 @@ ApplyResult CompanionSession::applyBalanced()
     const std::optional<QByteArray> originalsBefore = OverlayOriginals::readBytes(*m_files, originals);
     try {
         TransactionalInstaller(m_files).apply(plan, inspection, policy, [&](const auto& writes) {
-            noteOriginals(makeBackupStore(m_paths.backups), *m_files, originals, instance, snapshot, writes);
+            OverlayApplyRecord::note(makeBackupStore(m_paths.backups), *m_files, originals, instance, snapshot, writes);
         });
     } catch (const std::exception& applyError) {
         // A write that failed before its rename replaced nothing: there is nothing to put back, and a
