@@ -313,6 +313,10 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
          {Step::applyA, Step::restoreA, Step::game, Step::applyA, Step::game, Step::restoreA}},
         {"two instances share settings.json",
          {Step::applyA, Step::applyB, Step::game, Step::restoreB, Step::restoreA}},
+        {"a second restore after the player's own changes", {Step::applyA, Step::restoreA, Step::game, Step::slider,
+                                                              Step::restoreA}},
+        {"the copy restores settings.json, the slider moves, the first restores",
+         {Step::applyA, Step::applyB, Step::restoreB, Step::slider, Step::restoreA}},
         {"two instances share settings.json, the first restored first",
          {Step::applyA, Step::slider, Step::applyB, Step::restoreA, Step::applyA, Step::restoreB, Step::restoreA}},
     };
