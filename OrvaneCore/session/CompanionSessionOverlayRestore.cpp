@@ -3,6 +3,7 @@
 
 #include "session/PlanResolver.h"
 #include "session/TransactionalInstaller.h"
+#include "session/overlay/OverlayEffect.h"
 #include "session/overlay/OverlayOriginals.h"
 #include "session/overlay/OverlayRestore.h"
 #include "session/overlay/OverlayTargetChecks.h"
@@ -59,6 +60,18 @@ RestoreResult CompanionSession::restoreOverlay()
     if (const auto& notice = store.interruptedRestoreNotice())
         result.message = *notice + QLatin1Char(' ') + *result.message;
     return result;
+}
+
+bool CompanionSession::balancedInEffect()
+{
+    Locked locked(m_mutex);
+    if (!m_lastInspection || !m_lastInspection->instanceRoot)
+        return false;
+    const std::optional<OverlayOriginals> record =
+        OverlayOriginals::read(*m_files, OverlayOriginals::location(m_paths.applicationSupport));
+    return !record
+        || OverlayEffect::held(*m_files, *record,
+                               OverlayTargets::files(*m_lastInspection, *m_lastInspection->instanceRoot));
 }
 
 } // namespace orvane

@@ -201,6 +201,8 @@ private:
             return unchangedAll("a refused Apply");
         }
         m_killIn = 0;
+        if (!killed && !m_sessions[i]->balancedInEffect())
+            return std::string("the window offers no restore after Apply");
         const OverlayPlan plan = PlanResolver::resolve(m_sessions[i]->refreshCapability(), m_sessions[i]->inspect());
         for (Followed* file : filesOf(i)) {
             const auto before = m_before[file->path];
@@ -267,6 +269,8 @@ private:
         }
         if (message && *message != (inEffect || held() != m_before ? kRestored : kNotInEffect))
             return "the restore said \"" + message->toStdString() + "\"";
+        if (message && m_sessions[i]->balancedInEffect())
+            return std::string("the window offers a restore that would do nothing");
         return std::nullopt;
     }
 
