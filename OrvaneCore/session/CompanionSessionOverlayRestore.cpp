@@ -31,8 +31,8 @@ RestoreResult CompanionSession::restoreOverlay()
     OverlayRestore::Decision decision =
         OverlayRestore(store, m_files, instance)
             .decide(record, OverlayTargets::files(inspection, instance), [&] {
-                return TransactionalInstaller(m_files).prepare(
-                    PlanResolver::resolve(currentCapability(locked), inspection), inspection);
+                return BalancedOverlay::of(TransactionalInstaller(m_files).prepare(
+                    PlanResolver::resolve(currentCapability(locked), inspection), inspection));
             });
     OverlayFileReplacement(m_files).apply(decision.changes);
     try {

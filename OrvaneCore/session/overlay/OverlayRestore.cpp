@@ -114,7 +114,7 @@ OverlayRestore::OverlayRestore(const BackupStore& store, std::shared_ptr<FileOpe
 
 OverlayRestore::Decision OverlayRestore::decide(const std::optional<OverlayOriginals>& record,
                                                 const std::vector<std::filesystem::path>& targets,
-                                                const PlanWrites& planWrites)
+                                                const Overlay& balanced)
 {
     Decision decision;
     decision.result.verification.algorithm = QStringLiteral("SHA-256");
@@ -123,20 +123,15 @@ OverlayRestore::Decision OverlayRestore::decide(const std::optional<OverlayOrigi
         const QString identity = OverlayTargets::identity(file);
         FileWork work{file, OverlayKeyValue::isOptions(file), !record, currentBytes(*m_files, file), {}, {}};
         if (!record) {
-            work.effects = unrecordedEffects(file, planWrites);
+            work.effects = unrecordedEffects(file, balanced);
         } else if (const OverlayOriginal* entry = record->find(identity)) {
             work.effects = entry->keys;
             // An earlier release's record kept no values: Balanced's are what it writes now.
             for (OverlayKeyOrigin& key : work.effects) {
-                if (key.written)
-                    continue;
-                if (!m_planWrites)
-                    m_planWrites = planWrites();
-                const auto write = std::find_if(m_planWrites->begin(), m_planWrites->end(),
-                                                [&](const auto& w) { return standardised(w.file) == standardised(file); });
-                key.written = write == m_planWrites->end()
-                    ? std::nullopt
-                    : OverlayKeyValue::in(write->bytes, key.key, work.options);
+                const BalancedOverlay::File* now = key.written ? nullptr : overlay(balanced).find(file);
+                const BalancedOverlay::Key* value = now ? now->find(key.key) : nullptr;
+                if (value)
+                    key.written = value->value;
             }
         } else {
             continue;
@@ -147,25 +142,28 @@ OverlayRestore::Decision OverlayRestore::decide(const std::optional<OverlayOrigi
     return decision;
 }
 
+const BalancedOverlay& OverlayRestore::overlay(const Overlay& balanced)
+{
+    if (!m_overlay)
+        m_overlay = balanced();
+    return *m_overlay;
+}
+
 std::vector<OverlayKeyOrigin> OverlayRestore::unrecordedEffects(const std::filesystem::path& file,
-                                                                const PlanWrites& planWrites)
+                                                                const Overlay& balanced)
 {
     if (!m_latest) {
         m_latest = latestSnapshot(m_store, m_instance);
         m_snapshots.emplace(m_latest->manifest.id, *m_latest);
     }
-    if (!m_planWrites)
-        m_planWrites = planWrites();
-    const auto write = std::find_if(m_planWrites->begin(), m_planWrites->end(),
-                                    [&](const auto& w) { return standardised(w.file) == standardised(file); });
-    if (write == m_planWrites->end())
+    const BalancedOverlay::File* now = overlay(balanced).find(file);
+    if (!now)
         return {};
-    QStringList keys = write->keys;
-    if (file.filename() == kRunData.toStdString() && !keys.contains(kJava))
-        keys.append(kJava); // Balanced fills in the pack's Java where it was missing
     std::vector<OverlayKeyOrigin> effects;
-    for (const QString& key : keys)
-        effects.push_back({key, m_latest->manifest.id, OverlayKeyValue::in(write->bytes, key, OverlayKeyValue::isOptions(file))});
+    for (const BalancedOverlay::Key& key : now->keys)
+        effects.push_back({key.name, m_latest->manifest.id, key.value});
+    if (file.filename() == kRunData.toStdString() && !now->find(kJava)) // Balanced fills in the pack's Java
+        effects.push_back({kJava, m_latest->manifest.id, QJsonValue(TransactionalInstaller::packJava)});
     return effects;
 }
 

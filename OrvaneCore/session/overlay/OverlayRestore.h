@@ -4,7 +4,7 @@
 #include "platform/FileOperations.h"
 #include "records/BackupStore.h"
 #include "records/ListedBackup.h"
-#include "session/TransactionalInstaller.h"
+#include "session/overlay/BalancedOverlay.h"
 #include "session/overlay/OverlayFileReplacement.h"
 #include "session/overlay/OverlayOriginals.h"
 
@@ -26,9 +26,9 @@ namespace orvane {
 // whose value from before is not known is left as it is, and named.
 class OverlayRestore final {
 public:
-    // Balanced's writes as Apply would make them now: the keys and values a store without the
-    // record is read with. Called at most once, and only for such a store.
-    using PlanWrites = std::function<std::vector<TransactionalInstaller::PendingWrite>()>;
+    // The overlay as Apply would write it now: the keys and values a store without the record (or
+    // with an earlier release's record, which kept no values) is read with. Called at most once.
+    using Overlay = std::function<BalancedOverlay()>;
 
     struct Decision {
         std::vector<OverlayFileReplacement::Change> changes;
@@ -45,7 +45,7 @@ public:
     // for a snapshot that fails; the
     // target file checks' errors as Apply throws them.
     Decision decide(const std::optional<OverlayOriginals>& record, const std::vector<std::filesystem::path>& targets,
-                    const PlanWrites& planWrites);
+                    const Overlay& balanced);
 
     // The sentence a restore shows: `restored` is the text of one that changed files.
     static QString message(const Decision& decision, const QString& restored);
@@ -53,7 +53,8 @@ public:
 private:
     struct FileWork;
 
-    std::vector<OverlayKeyOrigin> unrecordedEffects(const std::filesystem::path& file, const PlanWrites& planWrites);
+    const BalancedOverlay& overlay(const Overlay& balanced);
+    std::vector<OverlayKeyOrigin> unrecordedEffects(const std::filesystem::path& file, const Overlay& balanced);
     void restoreFile(FileWork& work, Decision& decision);
     const ListedBackup* snapshot(const QString& id);
 
@@ -61,7 +62,7 @@ private:
     std::shared_ptr<FileOperations> m_files;
     std::filesystem::path m_instance;
     std::map<QString, std::optional<ListedBackup>> m_snapshots; // verified, by id
-    std::optional<std::vector<TransactionalInstaller::PendingWrite>> m_planWrites;
+    std::optional<BalancedOverlay> m_overlay;
     std::optional<ListedBackup> m_latest;
 };
 
