@@ -293,8 +293,9 @@ std::vector<Step> walkOf(unsigned seed)
     const Kind weighted[] = {Kind::apply,    Kind::apply,     Kind::restore,    Kind::restore,         Kind::restore,
                              Kind::backup,   Kind::game,      Kind::game,       Kind::launcher,        Kind::packUpdate,
                              Kind::optionsReplaced, Kind::killApply, Kind::killApply, Kind::killRestore, Kind::killRestore};
+    // A first Apply makes 17 write calls (snapshot, record, the three files), a restore about 11.
     for (Step& step : steps)
-        step = {weighted[below(int(std::size(weighted)))], below(2), 1 + below(14)};
+        step = {weighted[below(int(std::size(weighted)))], below(2), 1 + below(20)};
     return steps;
 }
 
