@@ -3,6 +3,8 @@
 #include "json/JsonCodecs.h"
 #include "json/JsonReader.h"
 #include "json/JsonWriter.h"
+#include "platform/PathText.h"
+#include "session/overlay/OverlayTargets.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -25,7 +27,8 @@ OverlayKeyOrigin decodeKey(const QJsonValue& value, const QString& what)
 OverlayOriginal decodeFile(const QJsonValue& value, const QString& what)
 {
     const JsonReader r(value, what);
-    OverlayOriginal file{r.string(QStringLiteral("path")), {}};
+    // An earlier release named the file by the path it reached it through: its identity now.
+    OverlayOriginal file{OverlayTargets::identity(pathFromText(r.string(QStringLiteral("path")))), {}};
     if (r.has(QStringLiteral("backupId"))) { // an earlier release: one origin for every key written
         if (!r.boolean(QStringLiteral("inEffect")))
             return file;
