@@ -1,10 +1,10 @@
-#include "session/OverlayTargetChecks.h"
+#include "session/overlay/OverlayTargetChecks.h"
 
 #include "model/OrvaneError.h"
 #include "platform/AtomicWriteTemporary.h"
 #include "platform/PathText.h"
 #include "records/BackupStore.h"
-#include "session/CompanionSession.h"
+#include "session/overlay/OverlayTargets.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace orvane::OverlayTargetChecks {
 
 void requireNoLinks(const InstallInspection& inspection, const std::filesystem::path& instance)
 {
-    for (const auto& file : CompanionSession::overlayTargetFiles(inspection, instance)) {
+    for (const auto& file : OverlayTargets::files(inspection, instance)) {
         const bool inInstance = isContained(standardised(file), standardised(instance));
         const std::filesystem::path root = inInstance || !inspection.technicRoot ? instance : *inspection.technicRoot;
         if (BackupStore::pathContainsSymbolicLink(file, root))
@@ -25,7 +25,7 @@ void requireNoLinks(const InstallInspection& inspection, const std::filesystem::
 void removeWriteLeftovers(FileOperations& files, const InstallInspection& inspection,
                           const std::filesystem::path& instance)
 {
-    for (const auto& file : CompanionSession::overlayTargetFiles(inspection, instance)) {
+    for (const auto& file : OverlayTargets::files(inspection, instance)) {
         const std::string name = file.filename().native();
         atomicWriteTemporary::removeTemporaries(files, file.parent_path(), [&](std::string_view target) {
             if (target == name)

@@ -1,4 +1,4 @@
-#include "session/OverlayFileEvidence.h"
+#include "session/overlay/OverlayFileEvidence.h"
 
 #include "platform/HexDigest.h"
 #include "platform/PathText.h"

@@ -1,4 +1,4 @@
-#include "session/OverlayKeyRestore.h"
+#include "session/overlay/OverlayKeyRestore.h"
 
 #include "json/JsonObjectText.h"
 #include "model/OrvaneError.h"
