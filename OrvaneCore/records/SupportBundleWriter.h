@@ -2,7 +2,7 @@
 
 #include "model/DiagnosticSummary.h"
 #include "platform/FileOperations.h"
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 
 #include <QDateTime>
 #include <QString>

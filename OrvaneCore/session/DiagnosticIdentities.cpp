@@ -1,6 +1,6 @@
 #include "session/DiagnosticIdentities.h"
 
-#include "model/IdentityLearner.h"
+#include "redaction/IdentityLearner.h"
 #include "platform/FileOperations.h"
 #include "platform/PathText.h"
 #include "technic/LaunchWatch.h"

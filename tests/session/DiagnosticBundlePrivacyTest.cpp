@@ -1,6 +1,6 @@
 #include "session/CompanionSession.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 #include "platform/PathText.h"
 
 #include "session/LaunchRig.h"

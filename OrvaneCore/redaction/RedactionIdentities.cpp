@@ -1,6 +1,6 @@
-#include "model/RedactionIdentities.h"
+#include "redaction/RedactionIdentities.h"
 
-#include "model/ServiceHosts.h"
+#include "redaction/ServiceHosts.h"
 
 #include <QRegularExpression>
 

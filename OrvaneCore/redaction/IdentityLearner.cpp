@@ -1,6 +1,6 @@
-#include "model/IdentityLearner.h"
+#include "redaction/IdentityLearner.h"
 
-#include "model/RedactionRules.h"
+#include "redaction/RedactionRules.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "model/DiagnosticRedactor.h"
-#include "model/RedactionRules.h"
+#include "redaction/DiagnosticRedactor.h"
+#include "redaction/RedactionRules.h"
 
 #include <iterator>
 

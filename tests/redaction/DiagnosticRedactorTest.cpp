@@ -1,4 +1,4 @@
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "model/IdentityMatcher.h"
+#include "redaction/IdentityMatcher.h"
 
-#include "model/RedactionRules.h"
+#include "redaction/RedactionRules.h"
 
 #include <QStringList>
 

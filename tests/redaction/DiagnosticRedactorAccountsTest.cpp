@@ -1,5 +1,5 @@
-#include "model/DiagnosticRedactor.h"
-#include "model/IdentityLearner.h"
+#include "redaction/DiagnosticRedactor.h"
+#include "redaction/IdentityLearner.h"
 
 #include "support/QtPrinters.h"
 

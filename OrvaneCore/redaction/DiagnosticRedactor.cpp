@@ -1,8 +1,8 @@
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
-#include "model/IdentityLearner.h"
-#include "model/IdentityMatcher.h"
-#include "model/RedactionRules.h"
+#include "redaction/IdentityLearner.h"
+#include "redaction/IdentityMatcher.h"
+#include "redaction/RedactionRules.h"
 
 #include <QDir>
 #include <QMutex>
