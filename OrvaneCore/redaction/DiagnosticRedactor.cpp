@@ -197,6 +197,9 @@ const std::vector<Rule>& logShapeRules()
                 {R"re((?:(?<![\p{L}\p{N}:.])|(?<=\\[nrt]))(?:\[fd[0-9a-f]{2}(?::[0-9a-f]{0,4}){2,7}\](?::\d{1,5})?|fd[0-9a-f]{2}(?::[0-9a-f]{0,4}){2,7}(?![\p{L}\p{N}:])))re",
                  R"re([REDACTED_SERVER])re"},
                 {R"re((setting user:\h*)[^\s,;"'\\]+)re", R"re($1[REDACTED_USER])re"},
+                // The launcher's client token, as its log and its JSON write it.
+                {R"re(((?<![\p{L}\p{N}])client[_-]?token\\?["']?(?:\h*[:=]\h*|\h+)\\?["']?)(?!\[REDACTED)[^\s,;}&"'\\]+)re",
+                 R"re($1[REDACTED_TOKEN])re"},
                 {R"re(((?:(?<![\p{L}\p{N}_.-])|(?<=-D|\\[nrt]))user\.name\\?["']?\h*[:=]\h*\\?["']?\h*)[^\s,;}&"'\\]+)re",
                  R"re($1[REDACTED_USER])re"},
             },

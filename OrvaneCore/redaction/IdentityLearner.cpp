@@ -1,9 +1,10 @@
 #include "redaction/IdentityLearner.h"
 
 #include "redaction/RedactionRules.h"
+#include "redaction/TextAsItReads.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
-#include <QStringList>
 
 #include <vector>
 
@@ -15,139 +16,174 @@ using Kind = IdentityKind;
 
 struct LearnRule {
     QRegularExpression expression;
-    // The kind of each capture group, from group 1.
+    // The kind of each capture group, from group 1; a name of the player's own is marked `own`.
     std::vector<Kind> groups;
-    // When given, the rule runs only on a text that holds one of these (any letter case), so that a
-    // log without such lines costs one plain search.
-    QStringList cues;
+    bool own = false;
+    // The rule runs only on a text that holds this (any letter case), so that a log without such lines
+    // costs one plain search.
+    QString cue;
 };
 
-// A Minecraft name where it stands as a whole word.
-#define NAME R"re(([A-Za-z0-9_]{3,16})(?![\p{L}\p{N}_]))re"
+// Where the game speaks: a log line's prefix ("[20:14:38] [Client thread/INFO] [minecraft/Minecraft]: ")
+// or the start of a message of the launcher's console ("<log4j:Message><![CDATA[").
+#define SAYS R"re((?:^\[\d{1,2}:\d{2}:\d{2}(?:\.\d+)?\] \[[^\]\r\n]{1,80}\](?: \[[^\]\r\n]{1,80}\])?: |<!\[CDATA\[))re"
+#define CHAT R"re((?:\[CHAT\] )?)re"
+#define NAME R"re(([A-Za-z0-9_]{3,16}))re"
 #define UUID R"re(([0-9a-f]{8}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{4}-?[0-9a-f]{12})(?![\p{L}\p{N}]))re"
-// The start of a word, also right after a JSON escape.
-#define WORD_START R"re((?:(?<![\p{L}\p{N}_])|(?<=\\[nrt])))re"
-// A JSON key's closing quote and colon, and the value's opening quote, plain or inside JSON text.
-#define JSON_VALUE R"re(\\?"\s*:\s*\\?")re"
-// "=" or ":" between a setting and its value, with optional quotes.
-#define SETTING R"re(\\?["']?\h*[:=]\h*\\?["']?\h*)re"
-// A command-line flag's value: "--flag value", "--flag=value" or a printed argument list.
-#define FLAG_VALUE R"re((?![\p{L}\p{N}_-])\\?["']?(?:\h*[=,]\h*|\h+)\\?["']?(?!--))re"
-// A host, or a bracketed IPv6 address.
-#define HOST R"re((\[[0-9a-f:.]+\]|[^\s:,;"'\\()\[\]/]+))re"
+#define DEATH                                                                                                          \
+    R"re((?:was (?:slain|shot|killed|blown up|fireballed|pummeled|pricked|squashed|squished|impaled|struck|burnt)re" \
+    R"re(|doomed|knocked|frozen|stung|poked|skewered|obliterated)|fell |drowned|died|burned to death|blew up)re"     \
+    R"re(|hit the ground too hard|starved to death|suffocated in a wall|tried to swim in lava|withered away)re"      \
+    R"re(|went up in flames|walked into (?:fire|a cactus)|experienced kinetic energy|discovered the floor was lava)re" \
+    R"re(|froze to death|went off with a bang))re"
+// The launcher's own line prefix ("[B#910] 2026-12-10 20:13:41 ").
+#define LAUNCHER R"re(^(?:\[B#\d+\] )?\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )re"
 
 const std::vector<LearnRule>& learnRules()
 {
     static const std::vector<LearnRule> rules = [] {
-        const auto caseless = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
-        const auto exact = QRegularExpression::UseUnicodePropertiesOption;
-        const auto rule = [](const char* pattern, QRegularExpression::PatternOptions options, std::vector<Kind> groups,
-                             QStringList cues = {}) {
-            return LearnRule{QRegularExpression(QString::fromUtf8(pattern), options), std::move(groups), std::move(cues)};
+        const auto options = QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
+        const auto rule = [&](const char* pattern, std::vector<Kind> groups, const char* cue, bool own = false) {
+            return LearnRule{QRegularExpression(QString::fromUtf8(pattern), options), std::move(groups), own,
+                             QString::fromUtf8(cue)};
         };
-        std::vector<LearnRule> out{
-            // The player.
-            rule(R"re(setting user:\h*)re" NAME, caseless, {Kind::name}),
-            rule(R"re(--username)re" FLAG_VALUE R"re(([^\s,;"'\\\[\]]+))re", caseless, {Kind::name}),
-            rule(R"re(logged in as\h+)re" NAME, caseless, {Kind::name}),
-            rule(R"re(gameprofile@?[0-9a-f]*\[id=(?:)re" UUID R"re(|null),name=([^,\]\s]+))re", caseless,
-                 {Kind::id, Kind::name}),
-            rule(R"re(\\?"gtg)re" JSON_VALUE R"re(([^"\\]{1,64}))re", caseless, {Kind::name}),
-            rule(R"re(\\?"(?:username|gamertag|playerName|player_name))re" JSON_VALUE R"re(([^"\\]{1,64}))re",
-                 caseless, {Kind::name}),
-            rule(R"re(\\?"id)re" JSON_VALUE R"re(([0-9a-f]{32})\\?"\s*,\s*\\?"name)re" JSON_VALUE
-                     R"re(([^"\\]{1,32}))re",
-                 caseless, {Kind::id, Kind::name}),
-            rule(R"re(\\?"name)re" JSON_VALUE R"re(([^"\\]{1,32})\\?"\s*,\s*\\?"id)re" JSON_VALUE
-                     R"re(([0-9a-f]{32}))re",
-                 caseless, {Kind::name, Kind::id}),
-            // Other players, as the game's log lines and chat lines name them.
-            rule(R"re(uuid of player\h+)re" NAME R"re(\h+is\h+)re" UUID, caseless, {Kind::name, Kind::id}),
-            rule(R"re((?:\[CHAT\]|\]:)\h+)re" NAME R"re((?:\h(?:joined|left) the game|\[[^\]\s]*\]\h+logged in with entity id)re"
-                                 R"re(|\h+lost connection:|\h+has (?:made the advancement|completed the challenge)re"
-                                 R"re(|reached the goal)\h|\h+whispers to you:))re",
-                 caseless, {Kind::name},
-                 {QStringLiteral(" the game"), QStringLiteral("logged in with entity id"),
-                  QStringLiteral("lost connection:"), QStringLiteral(" has "), QStringLiteral("whispers to you")}),
-            // Chat speakers: "<name>" on a chat line or a server's log line; an emote or a whisper only on
-            // a chat line, since a log line may begin with a "*" of its own.
-            rule(R"re((?:\[CHAT\]|\]:)\h+<)re" NAME R"re(>)re", caseless, {Kind::name}),
-            rule(R"re(\[CHAT\]\h+(?:\*\h+|you whisper to\h+))re" NAME, caseless, {Kind::name}),
-            rule(R"re(Entity(?:Other)?Player(?:MP|SP)?\['([^'\\]{1,32})'/)re", caseless, {Kind::name}),
-            rule(R"re(Entity Type:[^\n]*?Entity(?:Other)?Player(?:MP|SP)?\)\s+Entity ID:\h*\d+\s+Entity Name:\h*)re"
-                 R"re(([^\r\n\\]+?)\h*(?:\r?\n|$))re",
-                 caseless, {Kind::name}),
-            // Account ids.
-            rule(R"re(--x?uuid)re" FLAG_VALUE R"re(([0-9a-f-]{8,64}))re", caseless, {Kind::id}),
-            rule(R"re(\\?"(?:xid|xuid|user_id|userId|selectedProfile|profileId))re" JSON_VALUE
-                 R"re(([^"\\]{1,128}))re",
-                 caseless, {Kind::id}),
-            rule(R"re([?&#]user_id=([^&#\s"'\\]+))re", caseless, {Kind::id}),
-            rule(R"re(token:[^:\s"'\\]+:)re" UUID, caseless, {Kind::id}),
-            // The user running the game: environment dumps, properties and the paths of removable media
-            // and of the JVM's performance data. Environment names are upper case.
-            rule(WORD_START R"re((?:USER|LOGNAME|USERNAME))re" SETTING R"re(([^\s,;}&"'\\]+))re", exact, {Kind::name}),
-            rule(R"re(user\.name)re" SETTING R"re(([^\s,;}&"'\\]+))re", caseless, {Kind::name}),
-            rule(R"re((?:/|\\/)(?:run(?:/|\\/))?media(?:/|\\/)([^/\\\s"']+))re", exact, {Kind::name}),
-            rule(R"re(hsperfdata_([^/\\\s"']+))re", exact, {Kind::name}),
-            rule(R"re([A-Za-z]:(?:\\\\|\\)(?:home|users)(?:\\\\|\\)([^\\\s"'/]+))re", caseless, {Kind::name}),
-            // This machine: its name in the environment, and a name the resolver could not find as
-            // Java reports the local host ("<name>: <name>: Name or service not known").
-            rule(WORD_START R"re((?:HOSTNAME|COMPUTERNAME))re" SETTING R"re(([^\s,;}&"'\\]+))re", exact, {Kind::host}),
-            rule(R"re(unknownhostexception:\h*([^\s,;:"'\\()]+):\h*\1:)re", caseless, {Kind::host}),
-            // The player's servers: the launch command, the server list and the game's connection lines.
-            // A host named by a failure alone (a mod's update site that did not resolve) is redacted
-            // where it stands, but not learned.
-            rule(R"re(--server)re" FLAG_VALUE HOST, caseless, {Kind::host}),
-            rule(R"re(lastServer)re" SETTING HOST, caseless, {Kind::host}),
-            rule(R"re(connecting to\h+)re" HOST R"re((?:,\h*|:)\d{1,5}(?!\d))re", caseless, {Kind::host}),
-            rule(R"re(can't ping\h+)re" HOST, caseless, {Kind::host}),
-            rule(R"re(_minecraft\._tcp\.([a-z0-9.-]*[a-z0-9]))re", caseless, {Kind::host}),
+        return std::vector<LearnRule>{
+            rule(SAYS R"re(Setting user: )re" NAME R"re((?![\p{L}\p{N}_]))re", {Kind::name}, "Setting user:", true),
+            rule(SAYS CHAT NAME R"re( (?:joined|left) the game)re", {Kind::name}, " the game"),
+            rule(SAYS NAME R"re(\[[^\]\s]*\] logged in with entity id)re", {Kind::name}, "logged in with entity id"),
+            rule(SAYS NAME R"re( lost connection:)re", {Kind::name}, "lost connection:"),
+            rule(SAYS CHAT NAME R"re( has (?:made the advancement|completed the challenge|reached the goal) )re",
+                 {Kind::name}, " has "),
+            rule(SAYS CHAT NAME R"re( )re" DEATH, {Kind::name}, " "),
+            rule(SAYS CHAT NAME R"re( whispers to you:)re", {Kind::name}, "whispers to you:"),
+            // The author of a chat line: "<name>", or a server's "[Rank] name: " and "name » ".
+            rule(SAYS CHAT R"re(<)re" NAME R"re(> )re", {Kind::name}, "<"),
+            rule(SAYS R"re(\[CHAT\] (?:\[[^\]\r\n]{1,24}\] ?)*)re" NAME R"re((?::| »| >>) )re", {Kind::name}, "[CHAT]"),
+            rule(SAYS R"re(UUID of player )re" NAME R"re( is )re" UUID, {Kind::name, Kind::id}, "UUID of player"),
+            rule(SAYS R"re(\(Session ID is token:([^:\s]{8,}):)re" UUID, {Kind::secret, Kind::id}, "Session ID is"),
+            rule(LAUNCHER R"re(.*?\bclient[_-]?token\b\h*[:=]?\h*([^\s,;"'\\]{8,}))re", {Kind::secret}, "clienttoken"),
         };
-        return out;
     }();
     return rules;
 }
 
+#undef SAYS
+#undef CHAT
 #undef NAME
 #undef UUID
-#undef WORD_START
-#undef JSON_VALUE
-#undef SETTING
-#undef FLAG_VALUE
-#undef HOST
+#undef DEATH
+#undef LAUNCHER
 
-bool holdsCue(const QString& text, const QStringList& cues)
+void learnByRules(const QString& text, RedactionIdentities& learned)
 {
-    if (cues.isEmpty())
-        return true;
-    for (const QString& cue : cues) {
-        if (text.contains(cue, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-RedactionIdentities learnIdentities(const QString& subject)
-{
-    // Made valid once, so that no search checks the whole text again.
-    const QString text = RedactionRules::withPairedSurrogates(subject);
-    RedactionIdentities learned;
     for (const LearnRule& rule : learnRules()) {
-        if (!holdsCue(text, rule.cues))
+        if (!text.contains(rule.cue, Qt::CaseInsensitive))
             continue;
         QRegularExpressionMatchIterator it = rule.expression.globalMatch(
             text, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
             for (std::size_t i = 0; i < rule.groups.size(); ++i) {
-                if (const QString value = match.captured(int(i) + 1); !value.isEmpty())
+                const QString value = match.captured(int(i) + 1);
+                if (value.isEmpty())
+                    continue;
+                if (rule.own && rule.groups[i] == Kind::name)
+                    learned.addOwnName(value);
+                else
                     learned.add(rule.groups[i], value);
             }
         }
     }
+}
+
+void learnFromCommandLines(const QString& text, RedactionIdentities& learned)
+{
+    static const QRegularExpression line(QStringLiteral(R"re(^(?:\[B#\d+\] )?(?:\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )?Running java: ([^\r\n]*))re"),
+                                         QRegularExpression::MultilineOption);
+    if (!text.contains(QLatin1String("Running java:")))
+        return;
+    QRegularExpressionMatchIterator it = line.globalMatch(text, 0, QRegularExpression::NormalMatch,
+                                                          QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext())
+        learned.merge(learnFromCommandLine(it.next().captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)));
+}
+
+bool keyIsOneOf(const QString& key, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void learnFromJson(const QJsonValue& value, const QString& key, RedactionIdentities& learned)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            // The saved accounts are keyed by their names.
+            if (keyIsOneOf(key, {"savedUsers", "users", "accounts"}))
+                learned.addOwnName(it.key());
+            learnFromJson(it.value(), it.key(), learned);
+        }
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            learnFromJson(item, key, learned);
+    } else if (value.isString()) {
+        const QString text = value.toString();
+        if (keyIsOneOf(key, {"username", "displayName", "name", "gamertag", "gtg", "profileName", "playerName",
+                             "lastUser", "login", "email"}))
+            learned.addOwnName(text);
+        else if (keyIsOneOf(key, {"id", "uuid", "xuid", "xid", "userId", "user_id", "profileId", "localId"}))
+            learned.addId(text);
+        else if (key.endsWith(QLatin1String("token"), Qt::CaseInsensitive)
+                 || key.endsWith(QLatin1String("secret"), Qt::CaseInsensitive))
+            learned.addSecret(text);
+    }
+}
+
+} // namespace
+
+RedactionIdentities learnIdentities(const QString& log)
+{
+    const TextAsItReads read(RedactionRules::withPairedSurrogates(log));
+    RedactionIdentities learned;
+    learnByRules(read.text(), learned);
+    learnFromCommandLines(read.text(), learned);
+    return learned;
+}
+
+RedactionIdentities learnFromCommandLine(const QStringList& arguments)
+{
+    RedactionIdentities learned;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString flag = arguments.at(i);
+        QString value;
+        if (const qsizetype equals = flag.indexOf(QLatin1Char('=')); flag.startsWith(QLatin1String("--")) && equals > 0) {
+            value = flag.mid(equals + 1);
+            flag.truncate(equals);
+        } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+            value = arguments.at(i + 1);
+        }
+        if (value.isEmpty())
+            continue;
+        if (keyIsOneOf(flag, {"--username"}))
+            learned.addOwnName(value);
+        else if (keyIsOneOf(flag, {"--uuid", "--xuid"}))
+            learned.addId(value);
+        else if (keyIsOneOf(flag, {"--accessToken", "--session"}))
+            learned.addSecret(value);
+        else if (keyIsOneOf(flag, {"--server"}))
+            learned.addHost(value);
+    }
+    return learned;
+}
+
+RedactionIdentities learnFromAccounts(const QJsonObject& users)
+{
+    RedactionIdentities learned;
+    learnFromJson(users, QString(), learned);
     return learned;
 }
 

@@ -75,9 +75,45 @@ void RedactionIdentities::addName(const QString& value)
         addId(*digits);
         return;
     }
-    const QString lower = trimmed.toLower();
-    if (isDistinctive(lower))
+    const QString lower = trimmed.normalized(QString::NormalizationForm_C).toLower();
+    if (!isDistinctive(lower))
+        return;
+    names.insert(lower);
+    if (couldBeDiagnosisWord(trimmed))
+        shapeOnly.insert(lower);
+}
+
+void RedactionIdentities::addOwnName(const QString& value)
+{
+    const QString lower = value.trimmed().toLower();
+    addName(value);
+    if (names.count(lower) != 0)
+        ownNames.insert(lower);
+}
+
+void RedactionIdentities::addLogin(const QString& value)
+{
+    // Normalised so that a login written in decomposed form is the same name.
+    const QString lower = value.trimmed().normalized(QString::NormalizationForm_C).toLower();
+    if (!uuidDigits(lower) && isDistinctive(lower))
         names.insert(lower);
+}
+
+void RedactionIdentities::addMachine(const QString& value)
+{
+    const std::size_t before = hosts.size();
+    const std::set<QString> wordLike = shapeOnly;
+    addHost(value);
+    if (hosts.size() != before)
+        shapeOnly = wordLike;
+}
+
+void RedactionIdentities::addSecret(const QString& value)
+{
+    static const QRegularExpression tokenShape(QStringLiteral(R"re(^[^\s"'\\]{8,4096}$)re"));
+    const QString trimmed = value.trimmed();
+    if (tokenShape.match(trimmed).hasMatch() && !trimmed.contains(QLatin1String("REDACTED")))
+        secrets.insert(trimmed);
 }
 
 void RedactionIdentities::addId(const QString& value)
@@ -111,6 +147,9 @@ void RedactionIdentities::addHost(const QString& value)
     if (!hostShape.match(host).hasMatch() || isLoopbackOrService(host) || !isDistinctive(host))
         return;
     hosts.insert(host);
+    // A host of one label, as a LAN game or a typo in the server list names it.
+    if (!host.contains(QLatin1Char('.')) && !host.contains(QLatin1Char(':')) && couldBeDiagnosisWord(value.trimmed()))
+        shapeOnly.insert(host);
 }
 
 void RedactionIdentities::add(IdentityKind kind, const QString& value)
@@ -125,6 +164,9 @@ void RedactionIdentities::add(IdentityKind kind, const QString& value)
     case IdentityKind::host:
         addHost(value);
         return;
+    case IdentityKind::secret:
+        addSecret(value);
+        return;
     }
 }
 
@@ -133,6 +175,19 @@ void RedactionIdentities::merge(const RedactionIdentities& other)
     names.insert(other.names.begin(), other.names.end());
     ids.insert(other.ids.begin(), other.ids.end());
     hosts.insert(other.hosts.begin(), other.hosts.end());
+    ownNames.insert(other.ownNames.begin(), other.ownNames.end());
+    secrets.insert(other.secrets.begin(), other.secrets.end());
+    shapeOnly.insert(other.shapeOnly.begin(), other.shapeOnly.end());
+}
+
+bool couldBeDiagnosisWord(const QString& value)
+{
+    // One word as prose or a header writes it ("Crash", "memory", "LWJGL"), a number, a Java type name
+    // of a throwable, or a processor architecture.
+    static const QRegularExpression word(QStringLiteral(
+        R"re(^(?:\p{Lu}?\p{Ll}+|\p{Lu}+|\p{N}+|(?:\p{Lu}\p{Ll}*)+(?:Error|Exception|Throwable)|x86_64|amd64|aarch64|arm64|i[3-6]86)$)re"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return word.match(value.trimmed()).hasMatch();
 }
 
 } // namespace orvane
