@@ -51,11 +51,19 @@ void MainWindow::showEvent(QShowEvent* event)
     const QScreen* screen = this->screen();
     if (!screen)
         return;
-    m_frameFitted = frameOf(*this);
     const QRect available = screen->availableGeometry();
-    placeFrameOf(WindowFit::firstGeometry(defaultSize, minimumContentSize, available, m_frameFitted), m_frameFitted);
-    qCInfo(lcWindow).nospace() << "first geometry " << geometry() << " in " << available << " with frame "
-                               << m_frameFitted << " at device pixel ratio " << screen->devicePixelRatio();
+    const QMargins frame = WindowFit::frameToFit(frameOf(*this), screen->devicePixelRatio());
+    if (frame.isNull()) {
+        // An X window manager frames the window only once it is mapped: asked no position, it places
+        // the frame it alone knows inside the screen, and the window is centred once Qt learns it.
+        resize(WindowFit::fittedSize(defaultSize, minimumContentSize, available, frame));
+        qCInfo(lcWindow).nospace() << "first size " << size() << " in " << available << ", placed by the window manager";
+        return;
+    }
+    m_frameFitted = frame;
+    setGeometry(WindowFit::firstGeometry(defaultSize, minimumContentSize, available, frame));
+    qCInfo(lcWindow).nospace() << "first geometry " << geometry() << " in " << available << " with frame " << frame
+                               << " at device pixel ratio " << screen->devicePixelRatio();
 }
 
 bool MainWindow::event(QEvent* event)
@@ -76,30 +84,23 @@ bool MainWindow::event(QEvent* event)
     return handled;
 }
 
-void MainWindow::placeFrameOf(const QRect& content, const QMargins& frame)
-{
-    // Placed by its frame (move() takes the frame's corner), which asks the window manager to put the
-    // frame there: the content then lands inside it however large the frame turns out to be.
-    resize(content.size());
-    move(content.topLeft() - QPoint(frame.left(), frame.top()));
-}
-
 void MainWindow::keepInsideOnceFramed()
 {
     if (!m_placed || !m_frameFitted.isNull() || !isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QMargins frame = frameOf(*this);
     const QScreen* screen = this->screen();
-    if (frame == m_frameFitted || !screen)
+    if (!screen)
+        return;
+    const QMargins frame = WindowFit::frameToFit(frameOf(*this), screen->devicePixelRatio());
+    if (frame.isNull())
         return;
     m_frameFitted = frame;
     const QRect available = screen->availableGeometry();
-    // Only the size changes: the window manager has put the frame where the window was asked to be
-    // (or somewhere of its own choosing on screen), and Qt may not know where that is to the pixel.
-    const QSize fitted = WindowFit::fittedSize(size(), minimumContentSize, available, frame);
-    if (fitted != size())
-        resize(fitted);
-    qCInfo(lcWindow).nospace() << "framed size " << fitted << " in " << available << " with frame " << frame;
+    // The content's own corner is asked for (X's static gravity), computed from the frame now measured:
+    // the frame then lands centred and whole inside, whatever the window manager chose at first.
+    setGeometry(WindowFit::firstGeometry(size(), minimumContentSize, available, frame));
+    qCInfo(lcWindow).nospace() << "framed geometry " << geometry() << " in " << available << " with frame " << frame
+                               << " at device pixel ratio " << screen->devicePixelRatio();
 }
 
 } // namespace orvane

@@ -30,11 +30,8 @@ protected:
 
 private:
     // The window manager tells the frame's size only once the window is on screen: the first time it
-    // is known, the window is shrunk to fit inside the screen with it.
+    // is known, the window is shrunk to fit inside the screen with it and centred.
     void keepInsideOnceFramed();
-    // Puts the window's frame around `content`: move() places the frame's corner, as the window
-    // manager does with what it is asked.
-    void placeFrameOf(const QRect& content, const QMargins& frame);
 
     bool m_placed = false;
     QMargins m_frameFitted; // the frame the geometry was last fitted to; none until the window manager tells

@@ -37,4 +37,11 @@ QRect firstGeometry(QSize wanted, QSize minimum, const QRect& available, const Q
     return {left + frame.left(), top + frame.top(), size.width(), size.height()};
 }
 
+QMargins frameToFit(const QMargins& reported, double devicePixelRatio)
+{
+    if (reported.isNull() || devicePixelRatio == 1.0)
+        return reported;
+    return reported + QMargins(1, 1, 1, 1);
+}
+
 } // namespace orvane::WindowFit

@@ -20,4 +20,9 @@ QSize fittedSize(QSize wanted, QSize minimum, const QRect& available, const QMar
 // not fit, the frame's top-left corner stays inside, so that the title bar is reachable.
 QRect firstGeometry(QSize wanted, QSize minimum, const QRect& available, const QMargins& frame);
 
+// The frame to fit with, from the one Qt reports at `devicePixelRatio`: Qt rounds each side of the
+// window manager's frame to whole device-independent pixels, so away from a ratio of 1 a side may
+// really be up to half a pixel wider; one more on every side keeps the whole frame on screen.
+QMargins frameToFit(const QMargins& reported, double devicePixelRatio);
+
 } // namespace orvane::WindowFit

@@ -81,6 +81,67 @@ TEST(WindowFit, AWindowWhoseFrameBecomesKnownIsShrunkToTheScreenAndNeverGrown)
     }
 }
 
+TEST(WindowFit, TheFrameFittedWithIsNeverNarrowerThanTheWindowManagersOnAnySideAtAnyScale)
+{
+    EXPECT_EQ(WindowFit::frameToFit({}, 1.5), QMargins()) << "a frame not known yet stays unknown";
+    EXPECT_EQ(WindowFit::frameToFit(kFrame, 1), kFrame) << "at a ratio of 1 Qt reports it exactly";
+    // Qt reports each side of the frame divided by the ratio and rounded to a whole pixel.
+    for (const double scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+        for (int side = 1; side <= 40; ++side) {
+            SCOPED_TRACE(testing::Message() << side << " device pixels at " << scale);
+            const int reported = int(std::lround(side / scale));
+            const int titleBar = int(std::lround(20 / scale));
+            const QMargins fitted = WindowFit::frameToFit({reported, titleBar, reported, reported}, scale);
+            EXPECT_GE(fitted.left() * scale, side);
+            EXPECT_LE(fitted.left() * scale, side + 2 * scale);
+        }
+    }
+}
+
+TEST(WindowFit, TheWholeFrameLandsInsideTheWorkAreaInDevicePixelsAtEveryScale)
+{
+    // What Qt does between device pixels and its own: the work area and each side of the window
+    // manager's frame are divided by the ratio and rounded; the geometry asked for is multiplied back.
+    const auto down = [](int pixels, double scale) { return int(std::lround(pixels / scale)); };
+    const auto up = [](int points, double scale) { return int(std::lround(points * scale)); };
+    struct Frame {
+        const char* name;
+        QMargins pixels;
+    };
+    const Frame frames[] = {{"openbox", {1, 20, 1, 5}}, {"wide borders", {4, 26, 4, 4}}, {"a thin one", {1, 23, 1, 1}}};
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize(1920, 1080), QSize(2560, 1440)}) {
+        for (const int panel : {0, 32}) {
+            for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 3.0}) {
+                for (const Frame& frame : frames) {
+                    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height() << " at " << scale
+                                                    << ", panel " << panel << ", " << frame.name);
+                    const QRect work(0, panel, screen.width(), screen.height() - panel);
+                    const QRect available(down(work.x(), scale), down(work.y(), scale), down(work.width(), scale),
+                                          down(work.height(), scale));
+                    const QMargins& m = frame.pixels;
+                    const QMargins reported(down(m.left(), scale), down(m.top(), scale), down(m.right(), scale),
+                                            down(m.bottom(), scale));
+                    const QRect asked = WindowFit::firstGeometry(MainWindow::defaultSize, MainWindow::minimumContentSize,
+                                                                 available, WindowFit::frameToFit(reported, scale));
+                    const QRect client(up(asked.x(), scale), up(asked.y(), scale), up(asked.width(), scale),
+                                       up(asked.height(), scale));
+                    const QRect outer = client.marginsAdded(m);
+                    // The title bar always; the rest wherever the smallest window fits, with the point spared
+                    // on each side for rounding.
+                    EXPECT_GE(outer.left(), work.left());
+                    EXPECT_GE(outer.top(), work.top());
+                    if (work.width() >= up(640 + 2, scale) + m.left() + m.right()) {
+                        EXPECT_LE(outer.right(), work.right());
+                    }
+                    if (work.height() >= up(600 + 2, scale) + m.top() + m.bottom()) {
+                        EXPECT_LE(outer.bottom(), work.bottom());
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The shipped executable on a screen of its own, as the platform reports it before the first window:
 // the first geometry it logs, or an empty rectangle.
 QRect firstWindowOf(const QString& screenFile, const QByteArray& scale)
@@ -116,7 +177,8 @@ QRect firstWindowOf(const QString& screenFile, const QByteArray& scale)
 
 TEST(WindowFit, TheShippedWindowOpensInsideCommonScreensAtEveryScale)
 {
-    // The offscreen platform frames a window with 2 device pixels on every side (1 once scaled).
+    // The offscreen platform frames a window with 2 device pixels on every side (1 once scaled, and one
+    // more kept for rounding).
     struct Case {
         const char* screen;
         const char* scale;
@@ -126,9 +188,9 @@ TEST(WindowFit, TheShippedWindowOpensInsideCommonScreensAtEveryScale)
         {"screen-1920x1200.json", "1", {450, 200, 1020, 800}},
         {"screen-1366x768.json", "1", {173, 2, 1020, 764}},
         {"screen-1280x720.json", "1", {130, 2, 1020, 716}},
-        {"screen-1920x1080.json", "1.5", {130, 1, 1020, 718}},
-        {"screen-2560x1440.json", "2", {130, 1, 1020, 718}},
-        {"screen-1366x768.json", "1.5", {1, 1, 909, 600}},
+        {"screen-1920x1080.json", "1.5", {130, 2, 1020, 716}},
+        {"screen-2560x1440.json", "2", {130, 2, 1020, 716}},
+        {"screen-1366x768.json", "1.5", {2, 2, 907, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
