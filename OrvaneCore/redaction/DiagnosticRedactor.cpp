@@ -235,6 +235,11 @@ QString redact(const QString& text, const QString& home)
 
 QString redact(const QString& text, const QString& home, const RedactionIdentities& known)
 {
+    return redact(text, home, known, IdentityMatcher(known));
+}
+
+QString redact(const QString& text, const QString& home, const RedactionIdentities& known, const IdentityMatcher& knownMatcher)
+{
     // One rule can expose what another must catch (an address right after an e-mail address loses its
     // word boundary only once the address is gone; "/home//home/x" shows its outer folder only once the
     // inner one is "$HOME"), so the rules run until the text settles. Each pass that changes anything
@@ -244,8 +249,12 @@ QString redact(const QString& text, const QString& home, const RedactionIdentiti
     QString result = RedactionRules::withPairedSurrogates(text);
     // The identities are learned from the text as it came, before any rule hid the lines that name them.
     RedactionIdentities identities = learnIdentities(result);
-    identities.merge(known);
-    const IdentityMatcher matcher(identities);
+    std::optional<IdentityMatcher> learnedMatcher;
+    if (!known.holds(identities)) {
+        identities.merge(known);
+        learnedMatcher.emplace(identities);
+    }
+    const IdentityMatcher& matcher = learnedMatcher ? *learnedMatcher : knownMatcher;
     const qsizetype maximumPasses = result.size() + 1;
     for (qsizetype pass = 0; pass < maximumPasses; ++pass) {
         QString next = redactOnce(result, path, matcher);

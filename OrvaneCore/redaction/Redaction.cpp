@@ -1,6 +1,9 @@
 #include "redaction/Redaction.h"
 
 #include "redaction/DiagnosticRedactor.h"
+#include "redaction/IdentityMatcher.h"
+
+#include <memory>
 
 #include <utility>
 
@@ -13,7 +16,11 @@ Redaction redactionFor(const QString& home)
 
 Redaction redactionFor(const QString& home, RedactionIdentities known)
 {
-    return [home, known = std::move(known)](const QString& text) { return DiagnosticRedactor::redact(text, home, known); };
+    // Built once: a bundle redacts each of its values with the same identities.
+    auto matcher = std::make_shared<const IdentityMatcher>(known);
+    return [home, known = std::move(known), matcher](const QString& text) {
+        return DiagnosticRedactor::redact(text, home, known, *matcher);
+    };
 }
 
 } // namespace orvane

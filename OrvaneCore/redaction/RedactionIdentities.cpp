@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -148,7 +149,7 @@ void RedactionIdentities::addHost(const QString& value)
         return;
     hosts.insert(host);
     // A host of one label, as a LAN game or a typo in the server list names it.
-    if (!host.contains(QLatin1Char('.')) && !host.contains(QLatin1Char(':')) && couldBeDiagnosisWord(value.trimmed()))
+    if (!host.contains(QLatin1Char('.')) && !host.contains(QLatin1Char(':')) && couldBeDiagnosisWord(host))
         shapeOnly.insert(host);
 }
 
@@ -168,6 +169,15 @@ void RedactionIdentities::add(IdentityKind kind, const QString& value)
         addSecret(value);
         return;
     }
+}
+
+bool RedactionIdentities::holds(const RedactionIdentities& other) const
+{
+    const auto within = [](const std::set<QString>& part, const std::set<QString>& whole) {
+        return std::includes(whole.begin(), whole.end(), part.begin(), part.end());
+    };
+    return within(other.names, names) && within(other.ids, ids) && within(other.hosts, hosts)
+        && within(other.ownNames, ownNames) && within(other.secrets, secrets) && within(other.shapeOnly, shapeOnly);
 }
 
 void RedactionIdentities::merge(const RedactionIdentities& other)

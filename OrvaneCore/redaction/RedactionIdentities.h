@@ -57,6 +57,8 @@ struct RedactionIdentities {
     // The add… of `kind`.
     void add(IdentityKind kind, const QString& value);
     void merge(const RedactionIdentities& other);
+    // Whether every value of `other` is here already.
+    bool holds(const RedactionIdentities& other) const;
 
     bool operator==(const RedactionIdentities&) const = default;
 };
