@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <vector>
 
@@ -19,7 +20,7 @@ struct LearnRule {
     // The kind of each capture group, from group 1; a name of the player's own is marked `own`.
     std::vector<Kind> groups;
     bool own = false;
-    // The rule runs only on a text that holds this (any letter case), so that a log without such lines
+    // The rule runs only on a text that holds this (as logs write it), so that a log without such lines
     // costs one plain search.
     QString cue;
 };
@@ -61,7 +62,7 @@ const std::vector<LearnRule>& learnRules()
             rule(SAYS R"re(\[CHAT\] (?:\[[^\]\r\n]{1,24}\] ?)*)re" NAME R"re((?::| »| >>) )re", {Kind::name}, "[CHAT]"),
             rule(SAYS R"re(UUID of player )re" NAME R"re( is )re" UUID, {Kind::name, Kind::id}, "UUID of player"),
             rule(SAYS R"re(\(Session ID is token:([^:\s]{8,}):)re" UUID, {Kind::secret, Kind::id}, "Session ID is"),
-            rule(LAUNCHER R"re(.*?\bclient[_-]?token\b\h*[:=]?\h*([^\s,;"'\\]{8,}))re", {Kind::secret}, "clienttoken"),
+            rule(LAUNCHER R"re(.*?\b[Cc]lient[_-]?[Tt]oken\b\h*[:=]?\h*([^\s,;"'\\]{8,}))re", {Kind::secret}, "lient"),
         };
     }();
     return rules;
@@ -76,8 +77,10 @@ const std::vector<LearnRule>& learnRules()
 
 void learnByRules(const QString& text, RedactionIdentities& learned)
 {
+    // A busy server's log names the same players thousands of times: each value is taken once.
+    QSet<QString> seen;
     for (const LearnRule& rule : learnRules()) {
-        if (!text.contains(rule.cue, Qt::CaseInsensitive))
+        if (!text.contains(rule.cue))
             continue;
         QRegularExpressionMatchIterator it = rule.expression.globalMatch(
             text, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
@@ -87,6 +90,10 @@ void learnByRules(const QString& text, RedactionIdentities& learned)
                 const QString value = match.captured(int(i) + 1);
                 if (value.isEmpty())
                     continue;
+                const QString key = QString::number(int(rule.groups[i])) + QLatin1Char(rule.own ? 'o' : ' ') + value;
+                if (seen.contains(key))
+                    continue;
+                seen.insert(key);
                 if (rule.own && rule.groups[i] == Kind::name)
                     learned.addOwnName(value);
                 else

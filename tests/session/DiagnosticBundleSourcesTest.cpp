@@ -243,43 +243,49 @@ TEST(DiagnosticBundleSources, EachKindOfSourceIsVouchedForOrRefused)
     }
 }
 
-// A 50 MB log and a server list of 155,000 servers at its size limit: how long learning from them and
-// redacting with what they teach take, through the session.
+// A 50 MB log, and a server list of 155,000 servers at its size limit: how long learning from each and
+// redacting with what it teaches take, through the session.
 TEST(DiagnosticBundleSources, ALargeLogAndAFullServerListAreMeasured)
 {
-    const auto provider = std::make_shared<ScriptedProvider>();
-    LaunchRig::Options options;
-    options.environment = {{QStringLiteral("USER"), QStringLiteral("alice")}};
-    LaunchRig rig(provider, options);
     QByteArray log = gameLog;
     log.reserve(50 * 1000 * 1000 + 200);
     for (int i = 0; log.size() < 50 * 1000 * 1000; ++i)
         log += "[20:17:" + QByteArray::number(10 + i % 50) + "] [Server thread/INFO] [minecraft/MinecraftServer]: Gamer"
             + QByteArray::number(i % 600) + " joined the game; chunk " + QByteArray::number(i) + " loaded at x=12 z=-40\n";
-    writeFile(rig.home.instanceRoot() / "logs" / "latest.log", log);
     std::vector<ServerListEntry> servers;
     for (int i = 0; i < 155000; ++i)
         servers.push_back({QString(), QString::number(i, 36) + QStringLiteral(".gg"), std::nullopt, false});
     const QByteArray list = serverListBytes(servers);
     ASSERT_LE(list.size(), 4 * 1024 * 1024);
-    writeFile(rig.home.instanceRoot() / "servers.dat", list);
-    // The watch keeps the end of the log: its last 64 KiB.
-    const QString excerpt = QString::fromUtf8(log.right(64 * 1024));
-    provider->script = [&](ScriptedPlay& play, std::stop_token) {
-        play.report(LaunchEventKind::failed);
-        LaunchResult result = play.result(LaunchResultState::failed, QStringLiteral("Crashed."));
-        result.legacyObservation->logExcerpt = excerpt.mid(excerpt.indexOf(QLatin1Char('\n')) + 1)
-            + QStringLiteral("Connecting to ") + QString::number(154999, 36) + QStringLiteral(".gg, 25565\n");
-        return result;
-    };
-    rig.session->launchSelectedPack({});
+    const QString lastServer = QString::number(154999, 36) + QStringLiteral(".gg");
 
-    QElapsedTimer timer;
-    timer.start();
-    const auto written = rig.session->writeDiagnostics();
-    std::cout << "[ MEASURED ] a bundle with a 50 MB log and 155,000 servers: " << timer.elapsed() << " ms\n";
-    const QString redactedLog = written.summary.redactedLog;
-    EXPECT_FALSE(redactedLog.contains(QLatin1String("Gamer")));
-    EXPECT_FALSE(redactedLog.contains(QString::number(154999, 36) + QStringLiteral(".gg")));
-    EXPECT_TRUE(redactedLog.contains(QLatin1String("[REDACTED_USER] joined the game; chunk")));
+    for (const bool large : {true, false}) {
+        const auto provider = std::make_shared<ScriptedProvider>();
+        LaunchRig::Options options;
+        options.environment = {{QStringLiteral("USER"), QStringLiteral("alice")}};
+        LaunchRig rig(provider, options);
+        const QByteArray written = large ? log : gameLog + log.mid(log.size() - 64 * 1024);
+        writeFile(rig.home.instanceRoot() / "logs" / "latest.log", written);
+        if (!large)
+            writeFile(rig.home.instanceRoot() / "servers.dat", list);
+        // The watch keeps the end of the log.
+        const QString excerpt = QString::fromUtf8(written.right(64 * 1024));
+        provider->script = [&](ScriptedPlay& play, std::stop_token) {
+            play.report(LaunchEventKind::failed);
+            LaunchResult result = play.result(LaunchResultState::failed, QStringLiteral("Crashed."));
+            result.legacyObservation->logExcerpt = excerpt.mid(excerpt.indexOf(QLatin1Char('\n')) + 1)
+                + QStringLiteral("[20:18:00] [Server Connector #1/INFO]: Connected to ") + lastServer + QLatin1Char('\n');
+            return result;
+        };
+        rig.session->launchSelectedPack({});
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString redactedLog = rig.session->writeDiagnostics().summary.redactedLog;
+        std::cout << "[ MEASURED ] a bundle with " << (large ? "a 50 MB log" : "155,000 servers in servers.dat") << ": "
+                  << timer.elapsed() << " ms\n";
+        EXPECT_FALSE(redactedLog.contains(QLatin1String("Gamer")));
+        EXPECT_EQ(redactedLog.contains(lastServer), large);
+        EXPECT_TRUE(redactedLog.contains(QLatin1String("[REDACTED_USER] joined the game; chunk")));
+    }
 }
