@@ -15,14 +15,16 @@ namespace {
 
 using Kind = IdentityKind;
 
+struct Group {
+    Kind kind;
+    // A name of the player's own.
+    bool own = false;
+};
+
 struct LearnRule {
     QRegularExpression expression;
-    // The kind of each capture group, from group 1; a name of the player's own is marked `own`.
-    std::vector<Kind> groups;
-    bool own = false;
-    // The rule runs only on a text that holds this (as logs write it), so that a log without such lines
-    // costs one plain search.
-    QString cue;
+    // What each capture group holds, from group 1.
+    std::vector<Group> groups;
 };
 
 // Where the game speaks: a log line's prefix ("[20:14:38] [Client thread/INFO] [minecraft/Minecraft]: ")
@@ -40,29 +42,44 @@ struct LearnRule {
 // The launcher's own line prefix ("[B#910] 2026-12-10 20:13:41 ").
 #define LAUNCHER R"re(^(?:\[B#\d+\] )?\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )re"
 
+// What the game says about players, after its prefix: each shape with what its groups hold.
+struct Shape {
+    const char* pattern;
+    std::vector<Group> groups;
+};
+
 const std::vector<LearnRule>& learnRules()
 {
     static const std::vector<LearnRule> rules = [] {
-        const auto options = QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
-        const auto rule = [&](const char* pattern, std::vector<Kind> groups, const char* cue, bool own = false) {
-            return LearnRule{QRegularExpression(QString::fromUtf8(pattern), options), std::move(groups), own,
-                             QString::fromUtf8(cue)};
-        };
-        return std::vector<LearnRule>{
-            rule(SAYS R"re(Setting user: )re" NAME R"re((?![\p{L}\p{N}_]))re", {Kind::name}, "Setting user:", true),
-            rule(SAYS CHAT NAME R"re( (?:joined|left) the game)re", {Kind::name}, " the game"),
-            rule(SAYS NAME R"re(\[[^\]\s]*\] logged in with entity id)re", {Kind::name}, "logged in with entity id"),
-            rule(SAYS NAME R"re( lost connection:)re", {Kind::name}, "lost connection:"),
-            rule(SAYS CHAT NAME R"re( has (?:made the advancement|completed the challenge|reached the goal) )re",
-                 {Kind::name}, " has "),
-            rule(SAYS CHAT NAME R"re( )re" DEATH, {Kind::name}, " "),
-            rule(SAYS CHAT NAME R"re( whispers to you:)re", {Kind::name}, "whispers to you:"),
+        const Shape shapes[] = {
+            {R"re(Setting user: )re" NAME R"re((?![\p{L}\p{N}_]))re", {{Kind::name, true}}},
+            {CHAT NAME R"re( (?:joined|left) the game)re", {{Kind::name}}},
+            {NAME R"re(\[[^\]\s]*\] logged in with entity id)re", {{Kind::name}}},
+            {NAME R"re( lost connection:)re", {{Kind::name}}},
+            {CHAT NAME R"re( has (?:made the advancement|completed the challenge|reached the goal) )re", {{Kind::name}}},
+            {CHAT NAME R"re( )re" DEATH, {{Kind::name}}},
+            {CHAT NAME R"re( whispers to you:)re", {{Kind::name}}},
             // The author of a chat line: "<name>", or a server's "[Rank] name: " and "name » ".
-            rule(SAYS CHAT R"re(<)re" NAME R"re(> )re", {Kind::name}, "<"),
-            rule(SAYS R"re(\[CHAT\] (?:\[[^\]\r\n]{1,24}\] ?)*)re" NAME R"re((?::| »| >>) )re", {Kind::name}, "[CHAT]"),
-            rule(SAYS R"re(UUID of player )re" NAME R"re( is )re" UUID, {Kind::name, Kind::id}, "UUID of player"),
-            rule(SAYS R"re(\(Session ID is token:([^:\s]{8,}):)re" UUID, {Kind::secret, Kind::id}, "Session ID is"),
-            rule(LAUNCHER R"re(.*?\b[Cc]lient[_-]?[Tt]oken\b\h*[:=]?\h*([^\s,;"'\\]{8,}))re", {Kind::secret}, "lient"),
+            {CHAT R"re(<)re" NAME R"re(> )re", {{Kind::name}}},
+            {R"re(\[CHAT\] (?:\[[^\]\r\n]{1,24}\] ?)*)re" NAME R"re((?::| »| >>) )re", {{Kind::name}}},
+            {R"re(UUID of player )re" NAME R"re( is )re" UUID, {{Kind::name}, {Kind::id}}},
+            {R"re(\(Session ID is token:([^:\s]{8,}):)re" UUID, {{Kind::secret}, {Kind::id}}},
+        };
+        // One expression for all of them, so that a long log is searched once.
+        QStringList alternatives;
+        std::vector<Group> groups;
+        for (const Shape& shape : shapes) {
+            alternatives << QString::fromUtf8(shape.pattern);
+            groups.insert(groups.end(), shape.groups.begin(), shape.groups.end());
+        }
+        const auto options = QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
+        return std::vector<LearnRule>{
+            {QRegularExpression(QStringLiteral(SAYS "(?:") + alternatives.join(QLatin1Char('|')) + QLatin1Char(')'),
+                                options),
+             groups},
+            {QRegularExpression(QStringLiteral(LAUNCHER R"re(.*?\b[Cc]lient[_-]?[Tt]oken\b\h*[:=]?\h*([^\s,;"'\\]{8,}))re"),
+                                options),
+             {{Kind::secret}}},
         };
     }();
     return rules;
@@ -80,8 +97,6 @@ void learnByRules(const QString& text, RedactionIdentities& learned)
     // A busy server's log names the same players thousands of times: each value is taken once.
     QSet<QString> seen;
     for (const LearnRule& rule : learnRules()) {
-        if (!text.contains(rule.cue))
-            continue;
         QRegularExpressionMatchIterator it = rule.expression.globalMatch(
             text, 0, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
         while (it.hasNext()) {
@@ -90,14 +105,15 @@ void learnByRules(const QString& text, RedactionIdentities& learned)
                 const QString value = match.captured(int(i) + 1);
                 if (value.isEmpty())
                     continue;
-                const QString key = QString::number(int(rule.groups[i])) + QLatin1Char(rule.own ? 'o' : ' ') + value;
+                const Group& group = rule.groups[i];
+                const QString key = QString::number(int(group.kind)) + QLatin1Char(group.own ? 'o' : ' ') + value;
                 if (seen.contains(key))
                     continue;
                 seen.insert(key);
-                if (rule.own && rule.groups[i] == Kind::name)
+                if (group.own)
                     learned.addOwnName(value);
                 else
-                    learned.add(rule.groups[i], value);
+                    learned.add(group.kind, value);
             }
         }
     }
