@@ -56,6 +56,11 @@ InstallInspection CompanionSessionPort::discoverAndInspect() { return m_session-
 InstallInspection CompanionSessionPort::inspectCertified() { return m_session->inspectCertified(); }
 InstallInspection CompanionSessionPort::inspect() { return m_session->inspect(); }
 
+std::vector<QString> CompanionSessionPort::endInterruptedRestores()
+{
+    return m_session->endInterruptedRestores();
+}
+
 HandoffReadinessReport CompanionSessionPort::handoffReadiness(const ProcessEnvironment& environment)
 {
     return m_session->handoffReadiness(environment);

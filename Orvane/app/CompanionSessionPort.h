@@ -37,6 +37,7 @@ public:
     InstallInspection inspectCertified() override;
     InstallInspection inspect() override;
     HandoffReadinessReport handoffReadiness(const ProcessEnvironment& environment) override;
+    std::vector<QString> endInterruptedRestores() override;
     std::optional<LaunchReceipt> loadLatestLaunchReceipt() override;
     BackupManifest createManualSnapshot() override;
     WorldBackupResult backUpWorlds() override;

@@ -52,6 +52,7 @@ public:
 
     // --- Readiness, backups and the overlay ---
     virtual HandoffReadinessReport handoffReadiness(const ProcessEnvironment& environment) = 0;
+    virtual std::vector<QString> endInterruptedRestores() = 0;
     virtual std::optional<LaunchReceipt> loadLatestLaunchReceipt() = 0;
     virtual BackupManifest createManualSnapshot() = 0;
     virtual WorldBackupResult backUpWorlds() = 0;

@@ -5,6 +5,7 @@
 #include "platform/PathText.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -21,6 +22,11 @@ bool hasArchiveCopyWarning(const InstallInspection& inspection)
     return false;
 }
 
+QString joined(const std::vector<QString>& sentences)
+{
+    return QStringList(sentences.begin(), sentences.end()).join(QLatin1Char(' '));
+}
+
 } // namespace
 
 QCoro::Task<> AppModel::performInitialInspection()
@@ -32,6 +38,10 @@ QCoro::Task<> AppModel::performInitialInspection()
         setCapability(co_await onSession([](SessionPort& s) { return s.refreshCapability(); }));
 
         co_await applyRememberedInstance();
+        // What the disk says first: a restore cut off by a crash or a kill is finished or undone
+        // before anything inspects, shows or opens the instance.
+        const std::vector<QString> recovered
+            = co_await onSession([](SessionPort& s) { return s.endInterruptedRestores(); });
 
         std::optional<InstallInspection> discovered;
         try {
@@ -47,7 +57,11 @@ QCoro::Task<> AppModel::performInitialInspection()
             setSavesBackup(std::move(latest.world));
             if (discovered->instanceRoot)
                 setLabInstancePath(pathText(*discovered->instanceRoot));
-            setStatus(co_await initialInspectionStatus(*discovered));
+            // What start-up put right is what the player needs to hear first.
+            if (recovered.empty())
+                setStatus(co_await initialInspectionStatus(*discovered));
+            else
+                setStatus(joined(recovered));
             setPersistedLaunchReceipt(co_await onSession([](SessionPort& s) { return s.loadLatestLaunchReceipt(); }));
             co_await refreshReadiness();
         } else {
@@ -59,7 +73,10 @@ QCoro::Task<> AppModel::performInitialInspection()
             setInspection(fallback);
             setPersistedLaunchReceipt(co_await onSession([](SessionPort& s) { return s.loadLatestLaunchReceipt(); }));
             co_await refreshReadiness();
-            setStatus(!fallback || !fallback->technicApp
+            if (!recovered.empty())
+                setStatus(joined(recovered));
+            else
+                setStatus(!fallback || !fallback->technicApp
                           ? QStringLiteral("Install official Technic, then install Tekkit 2 1.2.6 there. You can "
                                            "also choose an existing instance folder.")
                           : QStringLiteral("Choose the installed Tekkit 2 1.2.6 instance folder, or install it "

@@ -33,6 +33,10 @@ QString setupGuidance(const AppModelState& state, HandoffSetupKind kind)
     if (kind == HandoffSetupKind::installLauncherJava && state.capability
         && LauncherJavaReadiness::requiredArchitecture(state.capability->architecture) != QLatin1String("arm64"))
         return QStringLiteral("Zulu 8 is required to open official Technic.");
+    // Names the world and what its drive needs.
+    if (kind == HandoffSetupKind::finishInterruptedRestore && state.handoffReadiness
+        && !state.handoffReadiness->requiredActions.empty())
+        return state.handoffReadiness->requiredActions.front();
     return guidance(kind);
 }
 

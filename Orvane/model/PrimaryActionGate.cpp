@@ -41,6 +41,7 @@ PrimaryActionStep primaryActionGate(const std::optional<InstallInspection>& insp
     case HandoffSetupKind::installTekkit:
     case HandoffSetupKind::selectCertifiedPack:
     case HandoffSetupKind::chooseArchiveExplicitly:
+    case HandoffSetupKind::finishInterruptedRestore:
     case HandoffSetupKind::quitRunning:
         throw OrvaneError::overlayRefused(firstRequiredAction(report, guidance(report.setupKind)));
     case HandoffSetupKind::applyBalanced:

@@ -13,6 +13,7 @@ QString primaryActionTitle(HandoffSetupKind kind)
     case HandoffSetupKind::installLauncherJava: return QStringLiteral("JAVA 8 HELP");
     case HandoffSetupKind::installRosetta: return QStringLiteral("ROSETTA HELP");
     case HandoffSetupKind::chooseArchiveExplicitly: return QStringLiteral("CHOOSE INSTANCE");
+    case HandoffSetupKind::finishInterruptedRestore: return QStringLiteral("RESTORE UNFINISHED");
     case HandoffSetupKind::quitRunning: return QStringLiteral("QUIT TO CONTINUE");
     case HandoffSetupKind::applyBalanced: return QStringLiteral("PREPARE & OPEN TECHNIC");
     case HandoffSetupKind::ready: return QStringLiteral("OPEN TECHNIC");
@@ -35,6 +36,8 @@ QString guidance(HandoffSetupKind kind)
     case HandoffSetupKind::chooseArchiveExplicitly:
         return QStringLiteral(
             "This auto-discovered folder is an archive copy. Choose it explicitly before Orvane changes files.");
+    case HandoffSetupKind::finishInterruptedRestore:
+        return QStringLiteral("An interrupted restore is not finished. Orvane will not open Technic until it is.");
     case HandoffSetupKind::quitRunning:
         return QStringLiteral("Quit Technic and Minecraft before Orvane applies, restores, or backs up files.");
     case HandoffSetupKind::applyBalanced: return QStringLiteral("Back up, apply Balanced, then open official Technic.");

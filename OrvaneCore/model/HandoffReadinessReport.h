@@ -21,6 +21,7 @@ enum class HandoffSetupKind {
     installLauncherJava,
     installRosetta,
     chooseArchiveExplicitly,
+    finishInterruptedRestore, // a restore's records are on disk: the world may be mixed
     quitRunning,
     applyBalanced,
     ready,
@@ -36,7 +37,7 @@ template <>
 struct EnumNames<HandoffSetupKind> {
     static constexpr std::array names{"installTechnic",      "installTekkit",  "selectCertifiedPack",
                                       "installLauncherJava", "installRosetta", "chooseArchiveExplicitly",
-                                      "quitRunning",         "applyBalanced",  "ready"};
+                                      "finishInterruptedRestore", "quitRunning",         "applyBalanced",  "ready"};
 };
 
 // The primary button title and guidance sentence of a setup step.

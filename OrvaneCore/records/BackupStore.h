@@ -147,6 +147,20 @@ public:
     void recoverInterruptedRestores(const std::filesystem::path& instanceRoot,
                                     const std::optional<std::filesystem::path>& technicDataRoot);
 
+    // --- At start (BackupStoreStartup.cpp) ---
+
+    // What every start does before anything looks at the instance: finishes, undoes or keeps what a
+    // restore of this store onto it left when it was interrupted (and cleans up after interrupted
+    // backups). Throws as that recovery throws; the records then stay for the next attempt.
+    RecoveryOutcome endInterruptedRestores(const std::filesystem::path& instanceRoot,
+                                           const std::optional<std::filesystem::path>& technicDataRoot);
+    // The interrupted restores of this store onto the instance whose records are on disk now.
+    std::vector<UnfinishedRestore> unfinishedRestores(const std::filesystem::path& instanceRoot,
+                                                      const std::optional<std::filesystem::path>& technicDataRoot) const;
+    // The instances the journals and the private folder's records of this store's interrupted
+    // restores name, however they are reached now.
+    std::vector<std::filesystem::path> interruptedInstances() const;
+
     // Puts every file of a backup back, each with one swap or exclusive rename, checking each copy's
     // digest as it is staged and re-measuring every destination at each step. Every swap, move, link
     // and removal in a destination folder acts through the descriptor of that folder as its link-free

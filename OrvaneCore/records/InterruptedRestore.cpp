@@ -123,6 +123,17 @@ BackupKind InterruptedRestore::kind(const std::optional<ListedBackup>& backup) c
     return world ? BackupKind::saves : BackupKind::manual;
 }
 
+std::vector<QString> InterruptedRestore::worldNames() const
+{
+    std::set<QString> worlds;
+    for (const RecordedFile& file : files) {
+        const QStringList parts = file.relativePath.split(QLatin1Char('/'));
+        if (parts.size() > 2 && parts.front() == QLatin1String("saves"))
+            worlds.insert(parts.at(1));
+    }
+    return {worlds.begin(), worlds.end()};
+}
+
 bool InterruptedRestore::holdsSetAside(const std::filesystem::path& undoFolder, SetAsideItems which) const
 {
     std::error_code ec;

@@ -57,6 +57,8 @@ struct InterruptedRestore {
     bool touchedAny() const;
     // A world backup's files all lie below the saves folder; anything else is an overlay's.
     BackupKind kind(const std::optional<ListedBackup>& backup) const;
+    // The worlds (folders of the saves folder) its files lie in, in order; none for another kind.
+    std::vector<QString> worldNames() const;
     // Whether `undoFolder` holds items the restore moved there from paths the manifest does not name:
     // any, or only those its records do not list.
     enum class SetAsideItems { any, unlisted };

@@ -146,6 +146,24 @@ std::pair<BackupManifest, BackupManifest> splitByState(const BackupManifest& man
     return {std::move(rest), std::move(done)};
 }
 
+// Flushes, file system by file system, every file and folder the recovery renamed, moved or removed
+// below the roots and in the undo folders' places: only then may a record change or go, so that a
+// power cut leaves either the record or a world that is wholly one side.
+void flushBeforeRecordsGo(FileOperations& files, const InterruptedRestore& restore)
+{
+    std::vector<std::filesystem::path> folders{restore.roots.instance};
+    if (restore.roots.technic)
+        folders.push_back(*restore.roots.technic);
+    for (const auto& folder : restore.undoFolders)
+        folders.push_back(folder.parent_path());
+    std::set<std::uint64_t> flushed;
+    for (const auto& folder : folders) {
+        const auto stamp = stampIfPossible(folder);
+        if (stamp && flushed.insert(stamp->device).second)
+            files.syncFileSystem(folder);
+    }
+}
+
 // Renames each undo folder to a kept name no clean-up takes (a kept one stays as it is); returns where
 // the undo data now is, one path per folder.
 std::vector<std::filesystem::path> renameToKept(FileOperations& files,
@@ -187,62 +205,6 @@ RestoreRecovery::Outcome RestoreRecovery::run()
     for (auto& entry : find())
         recover(entry.second);
     return m_outcome;
-}
-
-// --- Finding ---
-
-// Only this store's restores onto this instance, however either is reached now: another's undo data
-// waits for its own store. A record that cannot be read may be anyone's: it stops everything.
-std::map<QString, InterruptedRestore> RestoreRecovery::find() const
-{
-    std::map<QString, InterruptedRestore> interrupted;
-    std::vector<std::filesystem::path> unreadable;
-    for (const auto& place : undoFolderPlaces()) {
-        for (const auto& undo : RestoreWorkspace::recordedUndoFolders(place)) {
-            const auto found = RestoreCommitRecord::readFrom(m_files, undo);
-            if (found.state == FoundCommitRecord::State::absent)
-                continue;
-            const auto roots = found.record ? rootsOf(*found.record, m_storeFolder, m_inHand.instance, m_inHand.technic)
-                                            : std::optional<RestoreRoots>();
-            if (found.state == FoundCommitRecord::State::damaged) {
-                if (!found.record || roots)
-                    unreadable.push_back(undo);
-                continue;
-            }
-            if (!roots)
-                continue;
-            InterruptedRestore& restore = interrupted[found.record->restore];
-            restore.record = *found.record;
-            restore.roots = *roots;
-            restore.folders.push_back(InterruptedRestore::UndoFolder{undo, *found.record});
-        }
-    }
-    if (!unreadable.empty())
-        throw OrvaneError::io(restoreTexts::interruptedRestoreUnreadable(unreadable));
-    return interrupted;
-}
-
-// Where undo folders may lie: the work areas, and the destination folders journals name below the
-// roots of their own restore onto this instance.
-std::vector<std::filesystem::path> RestoreRecovery::undoFolderPlaces() const
-{
-    std::vector<std::filesystem::path> places;
-    if (!m_private.empty())
-        places.push_back(m_private);
-    places.push_back(RestoreWorkspace::hiddenFolder(m_inHand.instance));
-    if (m_inHand.technic)
-        places.push_back(RestoreWorkspace::hiddenFolder(*m_inHand.technic));
-    for (const auto& journal : RestoreWorkspace::journalsIn(m_files, m_store.root())) {
-        const std::optional<RestoreRoots> roots
-            = journal.record ? rootsOf(*journal.record, m_storeFolder, m_inHand.instance, m_inHand.technic) : m_inHand;
-        for (const auto& folder : journal.folders) {
-            if (roots && folder.is_absolute() && isWithinRoots(folder, *roots))
-                places.push_back(folder);
-        }
-    }
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
-    return places;
 }
 
 // --- Deciding ---
@@ -468,6 +430,8 @@ void RestoreRecovery::end(const Attempt& attempt, bool finished)
 {
     const InterruptedRestore& restore = attempt.restore;
     removeItemsLeftBy(m_files, restore, attempt.open);
+    if (attempt.touched)
+        flushBeforeRecordsGo(m_files, restore);
     std::vector<std::filesystem::path> kept;
     for (const auto& folder : restore.undoFolders)
         restoreItems::removeQuietly(m_files, RestoreCommitRecord::fileIn(folder));
@@ -478,9 +442,11 @@ void RestoreRecovery::end(const Attempt& attempt, bool finished)
             removeUndoFolder(m_files, folder, attempt.open);
     }
     releaseKeptRestores(m_files, kept);
-    if (attempt.touched)
+    if (attempt.touched) {
         m_notice = finished ? restoreTexts::interruptedRestoreFinished(attempt.kind)
                             : restoreTexts::interruptedRestoreUndone(attempt.kind);
+        m_outcome.ended.push_back(EndedRestore{attempt.kind, restore.worldNames(), finished});
+    }
 }
 
 void releaseKeptRestores(FileOperations& files, const std::vector<std::filesystem::path>& undoFolders)

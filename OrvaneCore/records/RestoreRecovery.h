@@ -46,6 +46,10 @@ public:
     // folder's record cannot be read.
     Outcome run();
 
+    // The interrupted restores of this store onto this instance whose records are on disk now; changes
+    // nothing. Throws as run() does for a record that cannot be read.
+    std::vector<UnfinishedRestore> unfinished() const;
+
 private:
     struct Attempt; // one interrupted restore while it is recovered
 

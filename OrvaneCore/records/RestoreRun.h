@@ -79,7 +79,8 @@ class BackupReader;
 //   (restoreRollback::rollBack) and every set-aside path put back, then ended; when that fails too the
 //   undo folders are kept under kept names with their records, and the error names them.
 //
-// What recovery (RestoreRecovery, before the store's next backup or restore) does in each state:
+// What recovery (RestoreRecovery: at every start of Orvane, before anything inspects the instance or
+// offers to open Technic, and before the store's next backup or restore) does in each state:
 //   staged, or undo folders without a record: leftovers, removed by the clean-up;
 //   recorded or replacing: when a file holds bytes that are neither its prior nor its backed-up ones,
 //     the restore is kept as it is (kept names); otherwise, when the backup still loads and
@@ -89,7 +90,30 @@ class BackupReader;
 //     emptied counts as removed, and its record goes;
 //   a record that cannot be read (damaged, or a newer format), whose head names this store and
 //     instance or cannot be read: nothing is changed and the operation is refused, naming it.
-// A record also goes when a later restore over a kept one leaves nothing for it to do.
+// A record also goes when a later restore over a kept one leaves nothing for it to do. While a record
+// that is not under a kept name is on disk, readiness refuses to open Technic for the instance, naming
+// the world and what the drive that holds it needs (CompanionSession::unfinishedRestore).
+//
+// The recovery's own steps, each a state the next recovery completes when it is cut there:
+//   R1 find: read the records (changes nothing); one that cannot be read stops everything;
+//   R2 remove the stages, probes and rollback copies the interrupted run left (bytes the records know);
+//   R3 finish: a new RestoreRun over the files not holding the backed-up bytes yet, itself keeping the
+//      rules above with its own records; or undo: put set-aside paths back, then each replaced file back
+//      by a checked rollback copy swapped or moved in (restoreRollback), last first;
+//   R4 flush the file systems of the roots and of the undo folders' places (flushBeforeRecordsGo);
+//   R5 remove the records, then the undo folders and their data.
+// Its rules, those of the forward path applied to its own changes:
+// 8. Until R4, every record stays as it was: a cut at R2 or R3 leaves the records, which cover every
+//    file the recovery swapped back or forward, so the next recovery decides again from what the files
+//    hold then (finish or undo, never a mix: a file holds the backed-up, its prior or newer bytes).
+// 9. No record changes or goes before everything R2 and R3 renamed, moved or removed is on disk (R4):
+//    a power cut then leaves either the record or a world wholly the backup or wholly as before.
+// 10. Keeping instead (kept names) renames whole undo folders, records inside: a rename cut short
+//    leaves the record under one of its names, both found.
+// 11. A journal, the only way to the destination folders that served as areas, goes only once the
+//    removals in those folders are flushed (RestoreWorkspace::finish, removeJournaledWork): else a
+//    power cut could bring back a record in a folder nothing leads to any more, of a restore that
+//    another area's record had ended, and the next restore's recovery would take it up again.
 //
 // Failures survived, each leaving every file with its prior or its backed-up bytes:
 // - a killed process at any moment: before rule 2 nothing was replaced; after it, the records lead

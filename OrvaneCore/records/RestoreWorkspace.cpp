@@ -269,8 +269,16 @@ void RestoreWorkspace::finish() noexcept
     // A record kept after a failed rollback: the journal leads the next recovery to its folder.
     const bool recordsKept
         = std::any_of(m_areas.begin(), m_areas.end(), [](const auto& entry) { return entry.second.recorded; });
-    if (!m_journaled.empty() && !recordsKept)
+    if (m_journaled.empty() || recordsKept)
+        return;
+    try {
+        // What left the journaled folders reaches the disk before the journal that leads to them goes.
+        for (const auto& folder : m_journaled)
+            m_files.syncDirectory(folder);
         restoreItems::removeQuietly(m_files, m_journal);
+    } catch (...) {
+        // The journal stays: the next clean-up finds the folders through it.
+    }
 }
 
 bool RestoreWorkspace::clearWorkArea(FileOperations& files, const CheckedFolder& folder) noexcept
@@ -358,13 +366,21 @@ void RestoreWorkspace::removeJournaledWork(
         });
         for (const Journal& journal : journalsIn(files, folder)) {
             bool everyFolder = true;
+            std::vector<std::filesystem::path> cleared;
             for (const auto& area : journal.folders) {
                 const auto opened = area.is_absolute() ? open(journal, area) : std::nullopt;
                 if (!opened || !clearWorkArea(files, *opened))
                     everyFolder = false;
+                else
+                    cleared.push_back(opened->path());
             }
-            if (everyFolder)
-                restoreItems::removeQuietly(files, journal.file);
+            if (!everyFolder)
+                continue;
+            // The journal is the only way to these folders: it goes only once what left them is on disk,
+            // or a power cut could bring back a record nothing leads to.
+            for (const auto& area : cleared)
+                files.syncDirectory(area);
+            restoreItems::removeQuietly(files, journal.file);
         }
     } catch (...) {
         // What cannot be removed now is tried again next time.

@@ -151,6 +151,11 @@ public:
     // --- Readiness, backups and the overlay ---
 
     HandoffReadinessReport handoffReadiness(const ProcessEnvironment& environment);
+    // What every start does before its first inspection: finishes or undoes, by the restore protocol,
+    // the restores of the session's stores that were interrupted, onto the instance discovered now and
+    // the instances their journals and records name. Returns one sentence per restore ended (or kept as
+    // it is); one that cannot be ended now stays on disk, where readiness finds it. Never throws.
+    std::vector<QString> endInterruptedRestores();
     // The newest launch receipt, remembering its file. Never throws.
     std::optional<LaunchReceipt> loadLatestLaunchReceipt();
     BackupManifest createManualSnapshot();
@@ -268,6 +273,12 @@ private:
 
     BackupManifest createOverlaySnapshot(Locked& locked, BackupKind kind, const std::vector<QString>& createdPaths,
                                          const QString& notes);
+
+    // --- Interrupted restores (CompanionSessionStartRecovery.cpp) ---
+
+    // Why Technic is not opened for the instance: a restore onto it whose records are on disk now
+    // (one kept under kept names was told already, and stays as before); nothing otherwise.
+    std::optional<QString> unfinishedRestore(Locked& locked, const InstallInspection& inspection) const;
 
     // --- Launch (CompanionSessionLaunch.cpp) ---
 

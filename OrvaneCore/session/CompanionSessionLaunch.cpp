@@ -67,7 +67,11 @@ std::optional<InstallInspection> CompanionSession::launchInspection(Locked& lock
             throw LaunchProviderError::directLaunchBlocked(gate.missing);
         return std::nullopt;
     }
-    return m_lastInspection ? *m_lastInspection : inspectCertified(locked);
+    InstallInspection inspection = m_lastInspection ? *m_lastInspection : inspectCertified(locked);
+    // Never into a world an interrupted restore left mixed: what the disk holds now decides.
+    if (const auto unfinished = unfinishedRestore(locked, inspection))
+        throw OrvaneError::io(*unfinished);
+    return inspection;
 }
 
 CompanionSession::StartedLaunch CompanionSession::startLaunch(Locked& locked)

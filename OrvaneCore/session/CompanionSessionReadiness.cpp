@@ -26,8 +26,18 @@ HandoffReadinessReport CompanionSession::handoffReadiness(const ProcessEnvironme
     const bool minecraftRunning = m_processes->isGameJavaRunning();
     const bool archiveAllowed = m_instanceChosenExplicitly || !inspection.instanceRoot
         || !pathText(*inspection.instanceRoot).contains(QLatin1String("Minecraft Backups"));
-    return HandoffPreflight::evaluate(capability, inspection, plan, launcherJava, technicRunning, minecraftRunning,
-                                      archiveAllowed);
+    HandoffReadinessReport report = HandoffPreflight::evaluate(capability, inspection, plan, launcherJava,
+                                                               technicRunning, minecraftRunning, archiveAllowed);
+    if (const auto unfinished = unfinishedRestore(locked, inspection)) {
+        // A mixed world is not offered as ready: nothing opens Technic or changes files until it is whole.
+        report.state = HandoffReadinessState::blocked;
+        report.setupKind = HandoffSetupKind::finishInterruptedRestore;
+        report.canOpenTechnic = false;
+        report.canPlayInTechnic = false;
+        report.canApplyBalanced = false;
+        report.requiredActions.insert(report.requiredActions.begin(), *unfinished);
+    }
+    return report;
 }
 
 } // namespace orvane

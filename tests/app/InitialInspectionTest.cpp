@@ -39,7 +39,7 @@ TEST(InitialInspection, CallsTheSessionInOrderAndRemembersTheDiscoveredInstance)
     ASSERT_TRUE(h.run([](AppModel& m) { return m.performInitialInspection(); }));
 
     EXPECT_EQ(h.session->callNames(),
-              (QStringList{"availablePacks", "refreshCapability", "discoverAndInspect", "latestBackups",
+              (QStringList{"availablePacks", "refreshCapability", "endInterruptedRestores", "discoverAndInspect", "latestBackups",
                            "loadLatestLaunchReceipt", "handoffReadiness"}));
     EXPECT_EQ(h.model->status(), certifiedFound);
     EXPECT_EQ(h.model->errorMessage(), std::nullopt);
@@ -66,7 +66,7 @@ TEST(InitialInspection, AppliesARememberedFolderThatStillExistsBeforeDiscovery)
     ASSERT_TRUE(h.run([](AppModel& m) { return m.performInitialInspection(); }));
 
     EXPECT_EQ(h.session->callNames(),
-              (QStringList{"availablePacks", "refreshCapability", "setLabInstance", "discoverAndInspect",
+              (QStringList{"availablePacks", "refreshCapability", "setLabInstance", "endInterruptedRestores", "discoverAndInspect",
                            "latestBackups", "loadLatestLaunchReceipt", "handoffReadiness"}));
     EXPECT_EQ(handedOver, folder.path());
     EXPECT_EQ(h.model->seams().settings->text(AppModel::labDefaultsKey()), pathText(folder.path()));
@@ -133,7 +133,7 @@ TEST(InitialInspection, FallsBackToTheReadOnlyInspectionAndGivesGuidanceWithoutA
         ASSERT_TRUE(h.run([](AppModel& m) { return m.performInitialInspection(); }));
 
         EXPECT_EQ(h.session->callNames(),
-                  (QStringList{"availablePacks", "refreshCapability", "discoverAndInspect", "inspect",
+                  (QStringList{"availablePacks", "refreshCapability", "endInterruptedRestores", "discoverAndInspect", "inspect",
                                "loadLatestLaunchReceipt", "handoffReadiness"}));
         EXPECT_EQ(h.model->status(), c.status);
         EXPECT_EQ(h.model->errorMessage(), std::nullopt);

@@ -130,6 +130,8 @@ TEST(HandoffReadinessReport, TitlesAndGuidanceByStep)
          "Rosetta 2 is required for Tekkit 2\xE2\x80\x99s Intel-only game components.", true},
         {HandoffSetupKind::chooseArchiveExplicitly, "CHOOSE INSTANCE",
          "This auto-discovered folder is an archive copy. Choose it explicitly before Orvane changes files.", true},
+        {HandoffSetupKind::finishInterruptedRestore, "RESTORE UNFINISHED",
+         "An interrupted restore is not finished. Orvane will not open Technic until it is.", true},
         {HandoffSetupKind::quitRunning, "QUIT TO CONTINUE",
          "Quit Technic and Minecraft before Orvane applies, restores, or backs up files.", true},
         {HandoffSetupKind::applyBalanced, "PREPARE & OPEN TECHNIC",

@@ -174,6 +174,12 @@ HandoffReadinessReport FakeSession::handoffReadiness(const ProcessEnvironment& e
     return answer<HandoffReadinessReport>(name, enter(name, &Script::handoffReadiness), environment);
 }
 
+std::vector<QString> FakeSession::endInterruptedRestores()
+{
+    const auto scripted = enter(QStringLiteral("endInterruptedRestores"), &Script::endInterruptedRestores);
+    return scripted ? scripted() : std::vector<QString>{};
+}
+
 std::optional<LaunchReceipt> FakeSession::loadLatestLaunchReceipt()
 {
     const auto scripted = enter(QStringLiteral("loadLatestLaunchReceipt"), &Script::loadLatestLaunchReceipt);

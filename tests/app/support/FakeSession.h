@@ -49,6 +49,7 @@ public:
         std::function<InstallInspection()> inspectCertified;
         std::function<InstallInspection()> inspect;
         std::function<HandoffReadinessReport(const ProcessEnvironment&)> handoffReadiness;
+        std::function<std::vector<QString>()> endInterruptedRestores;
         std::function<std::optional<LaunchReceipt>()> loadLatestLaunchReceipt;
         std::function<BackupManifest()> createManualSnapshot;
         std::function<BackupManifest()> backUpWorlds;
@@ -101,6 +102,7 @@ public:
     InstallInspection inspectCertified() override;
     InstallInspection inspect() override;
     HandoffReadinessReport handoffReadiness(const ProcessEnvironment& environment) override;
+    std::vector<QString> endInterruptedRestores() override;
     std::optional<LaunchReceipt> loadLatestLaunchReceipt() override;
     BackupManifest createManualSnapshot() override;
     WorldBackupResult backUpWorlds() override;
