@@ -67,6 +67,26 @@ bool isLoopbackOrService(const QString& host)
     return kept.match(host).hasMatch();
 }
 
+// A server address as the server list or a launch command writes it, lower case, without a port,
+// brackets around an IPv6 address or a final "."; nothing for a value that names no one's server.
+std::optional<QString> keptHost(const QString& value)
+{
+    QString host = value.trimmed().toLower();
+    if (host.startsWith(QLatin1Char('['))) {
+        const qsizetype close = host.indexOf(QLatin1Char(']'));
+        host = close > 0 ? host.mid(1, close - 1) : QString();
+    } else if (host.count(QLatin1Char(':')) == 1) {
+        host.truncate(host.indexOf(QLatin1Char(':')));
+    }
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    static const QRegularExpression hostShape(QStringLiteral(R"re(^[\p{L}\p{N}_.:-]+$)re"),
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    if (!hostShape.match(host).hasMatch() || isLoopbackOrService(host) || !isDistinctive(host))
+        return std::nullopt;
+    return host;
+}
+
 } // namespace
 
 void RedactionIdentities::addName(const QString& value)
@@ -102,11 +122,10 @@ void RedactionIdentities::addLogin(const QString& value)
 
 void RedactionIdentities::addMachine(const QString& value)
 {
-    const std::size_t before = hosts.size();
-    const std::set<QString> wordLike = shapeOnly;
-    addHost(value);
-    if (hosts.size() != before)
-        shapeOnly = wordLike;
+    if (const auto host = keptHost(value)) {
+        hosts.insert(*host);
+        shapeOnly.erase(*host);
+    }
 }
 
 void RedactionIdentities::addSecret(const QString& value)
@@ -134,23 +153,13 @@ void RedactionIdentities::addId(const QString& value)
 
 void RedactionIdentities::addHost(const QString& value)
 {
-    QString host = value.trimmed().toLower();
-    if (host.startsWith(QLatin1Char('['))) {
-        const qsizetype close = host.indexOf(QLatin1Char(']'));
-        host = close > 0 ? host.mid(1, close - 1) : QString();
-    } else if (host.count(QLatin1Char(':')) == 1) {
-        host.truncate(host.indexOf(QLatin1Char(':')));
-    }
-    while (host.endsWith(QLatin1Char('.')))
-        host.chop(1);
-    static const QRegularExpression hostShape(QStringLiteral(R"re(^[\p{L}\p{N}_.:-]+$)re"),
-                                              QRegularExpression::UseUnicodePropertiesOption);
-    if (!hostShape.match(host).hasMatch() || isLoopbackOrService(host) || !isDistinctive(host))
+    const auto host = keptHost(value);
+    if (!host)
         return;
-    hosts.insert(host);
+    hosts.insert(*host);
     // A host of one label, as a LAN game or a typo in the server list names it.
-    if (!host.contains(QLatin1Char('.')) && !host.contains(QLatin1Char(':')) && couldBeDiagnosisWord(host))
-        shapeOnly.insert(host);
+    if (!host->contains(QLatin1Char('.')) && !host->contains(QLatin1Char(':')) && couldBeDiagnosisWord(*host))
+        shapeOnly.insert(*host);
 }
 
 void RedactionIdentities::add(IdentityKind kind, const QString& value)
