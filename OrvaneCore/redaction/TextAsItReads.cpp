@@ -112,7 +112,7 @@ TextAsItReads::TextAsItReads(const QString& written)
 
 void TextAsItReads::decode(const QString& written)
 {
-    m_pieces.push_back(Piece{0, 0, 0});
+    m_stretches.push_back(Stretch{0, 0, 0});
     if (!std::any_of(written.begin(), written.end(), [](QChar c) {
             return c == QLatin1Char('\\') || c == QLatin1Char('&') || c == QLatin1Char('%') || c == QChar(sectionSign);
         })) {
@@ -122,7 +122,7 @@ void TextAsItReads::decode(const QString& written)
     m_text.reserve(written.size());
     bool same = true;
     const auto decoded = [&](const QString& units, qsizetype at, qsizetype length) {
-        m_pieces.push_back(Piece{m_text.size(), at, length});
+        m_stretches.push_back(Stretch{m_text.size(), at, length});
         m_text += units;
         same = false;
     };
@@ -163,7 +163,7 @@ void TextAsItReads::decode(const QString& written)
             continue;
         }
         if (!same) {
-            m_pieces.push_back(Piece{m_text.size(), i, 0});
+            m_stretches.push_back(Stretch{m_text.size(), i, 0});
             same = true;
         }
         m_text += c;
@@ -173,23 +173,23 @@ void TextAsItReads::decode(const QString& written)
 
 void TextAsItReads::normalise()
 {
-    // Each character and the combining marks after it, normalised together; a piece that changes reads
+    // Each character and the combining marks after it, normalised together; a stretch that changes reads
     // as coming from all the written units of its characters.
     QString text;
     text.reserve(m_text.size());
-    std::vector<Piece> pieces{Piece{0, 0, 0}};
+    std::vector<Stretch> stretches{Stretch{0, 0, 0}};
     bool same = true;
     const auto keep = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
-            const Piece& piece = pieceAt(i);
-            if (piece.length == 0) {
-                const qsizetype at = piece.written + (i - piece.read);
-                const Piece& last = pieces.back();
+            const Stretch& stretch = stretchAt(i);
+            if (stretch.length == 0) {
+                const qsizetype at = stretch.written + (i - stretch.read);
+                const Stretch& last = stretches.back();
                 if (!same || last.length != 0 || last.written + (text.size() - last.read) != at)
-                    pieces.push_back(Piece{text.size(), at, 0});
+                    stretches.push_back(Stretch{text.size(), at, 0});
                 same = true;
             } else {
-                pieces.push_back(Piece{text.size(), writtenStart(i), writtenEnd(i) - writtenStart(i)});
+                stretches.push_back(Stretch{text.size(), writtenStart(i), writtenEnd(i) - writtenStart(i)});
                 same = false;
             }
             text += m_text.at(i);
@@ -203,7 +203,7 @@ void TextAsItReads::normalise()
             const QString cluster = m_text.mid(start, i - start);
             const QString composed = cluster.normalized(QString::NormalizationForm_C);
             if (composed != cluster) {
-                pieces.push_back(Piece{text.size(), writtenStart(start), writtenEnd(i - 1) - writtenStart(start)});
+                stretches.push_back(Stretch{text.size(), writtenStart(start), writtenEnd(i - 1) - writtenStart(start)});
                 text += composed;
                 same = false;
                 start = i;
@@ -214,26 +214,26 @@ void TextAsItReads::normalise()
         start = i;
     }
     m_text = std::move(text);
-    m_pieces = std::move(pieces);
+    m_stretches = std::move(stretches);
 }
 
-const TextAsItReads::Piece& TextAsItReads::pieceAt(qsizetype read) const
+const TextAsItReads::Stretch& TextAsItReads::stretchAt(qsizetype read) const
 {
-    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), read,
-                                        [](qsizetype at, const Piece& piece) { return at < piece.read; });
+    const auto after = std::upper_bound(m_stretches.begin(), m_stretches.end(), read,
+                                        [](qsizetype at, const Stretch& stretch) { return at < stretch.read; });
     return *std::prev(after);
 }
 
 qsizetype TextAsItReads::writtenStart(qsizetype read) const
 {
-    const Piece& piece = pieceAt(read);
-    return piece.length == 0 ? piece.written + (read - piece.read) : piece.written;
+    const Stretch& stretch = stretchAt(read);
+    return stretch.length == 0 ? stretch.written + (read - stretch.read) : stretch.written;
 }
 
 qsizetype TextAsItReads::writtenEnd(qsizetype read) const
 {
-    const Piece& piece = pieceAt(read);
-    return piece.length == 0 ? piece.written + (read - piece.read) + 1 : piece.written + piece.length;
+    const Stretch& stretch = stretchAt(read);
+    return stretch.length == 0 ? stretch.written + (read - stretch.read) + 1 : stretch.written + stretch.length;
 }
 
 std::pair<qsizetype, qsizetype> TextAsItReads::writtenSpan(qsizetype start, qsizetype end) const

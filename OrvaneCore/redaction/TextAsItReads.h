@@ -24,8 +24,8 @@ public:
 
 private:
     // From `read` on, units of text() come from the written text at `written`: one to one when
-    // `length` is 0, else every unit up to the next piece comes from the `length` units at `written`.
-    struct Piece {
+    // `length` is 0, else every unit up to the next stretch comes from the `length` units at `written`.
+    struct Stretch {
         qsizetype read;
         qsizetype written;
         qsizetype length;
@@ -33,12 +33,12 @@ private:
 
     void decode(const QString& written);
     void normalise();
-    const Piece& pieceAt(qsizetype read) const;
+    const Stretch& stretchAt(qsizetype read) const;
     qsizetype writtenStart(qsizetype read) const;
     qsizetype writtenEnd(qsizetype read) const;
 
     QString m_text;
-    std::vector<Piece> m_pieces;
+    std::vector<Stretch> m_stretches;
     qsizetype m_writtenSize = 0;
 };
 
