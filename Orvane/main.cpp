@@ -2,6 +2,7 @@
 #include "app/CompanionSessionPort.h"
 #include "app/OrvaneApp.h"
 #include "app/SingleInstance.h"
+#include "app/UnansweredInstanceNotice.h"
 
 #include <QApplication>
 
@@ -13,12 +14,16 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     orvane::OrvaneApp::configure(application);
 
-    // One Orvane per session: a later start brings the running one's window to the front and ends.
+    // One Orvane per session: a later start brings the running one's window to the front and ends, or
+    // says why it cannot when the running one does not answer.
     std::unique_ptr<orvane::SingleInstance> instance;
     try {
         instance = std::make_unique<orvane::SingleInstance>(orvane::SingleInstance::sessionFolder());
-        if (instance->claim() == orvane::SingleInstance::Claim::handedOver)
+        const orvane::SingleInstance::Claim claim = instance->claim();
+        if (claim == orvane::SingleInstance::Claim::handedOver)
             return 0;
+        if (claim == orvane::SingleInstance::Claim::unanswered)
+            return orvane::UnansweredInstanceNotice::show(*instance);
     } catch (const std::exception& error) {
         // The stores' own locks still keep the data safe; only the one-window rule is lost.
         qWarning("Orvane cannot keep to one window per session: %s", error.what());

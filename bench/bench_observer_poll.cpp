@@ -25,6 +25,8 @@ public:
     bool isGameJavaRunning() const override { return false; }
     bool isTechnicLauncherJavaRunning() const override { return false; }
     std::optional<orvane::GameJavaArchitecture> gameJavaArchitecture() const override { return std::nullopt; }
+    std::vector<orvane::ProcessRecord> processSnapshot() const override { return {}; }
+    orvane::GameJavaArchitecture processArchitecture(std::int32_t) const override { return {}; }
 };
 
 // 1 KB of log lines without any deciding text.

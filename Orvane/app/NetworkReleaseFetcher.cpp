@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 namespace orvane {
 
@@ -23,6 +24,15 @@ QCoro::Task<ReleaseAnswer> NetworkReleaseFetcher::get(QNetworkRequest request)
         m_manager = std::make_unique<QNetworkAccessManager>();
 
     QPointer<QNetworkReply> reply = m_manager->get(request);
+    // Qt's own transfer timeout starts again with every byte and every redirect, so a trickle or a
+    // chain of slow redirects would outlast it; this one counts from the request, for all of it.
+    auto late = std::make_shared<bool>(false);
+    if (const int deadlineMs = request.transferTimeout(); deadlineMs > 0) {
+        QTimer::singleShot(deadlineMs, reply, [reply, late] {
+            *late = true;
+            reply->abort();
+        });
+    }
     auto tooLong = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, tooLong](qint64 received, qint64 announced) {
@@ -38,7 +48,7 @@ QCoro::Task<ReleaseAnswer> NetworkReleaseFetcher::get(QNetworkRequest request)
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*tooLong || !status.isValid())
+    if (*late || *tooLong || !status.isValid())
         co_return ReleaseAnswer{};
     if (reply->error() != QNetworkReply::NoError) {
         // An error answer (404, 500) keeps its status; a 200 cut short is no answer.

@@ -10,7 +10,8 @@ namespace orvane {
 
 // The release record over HTTP(S) with QNetworkAccessManager. The request's own attributes (cache,
 // timeout, redirects) are the caller's; this caps the answer at maximumBodyBytes, aborting as soon as
-// more arrives or is announced.
+// more arrives or is announced, and takes the request's transfer timeout as the deadline of the whole
+// get (connecting, every redirect and the transfer together), after which there is no answer.
 class NetworkReleaseFetcher final : public ReleaseFetcher {
 public:
     NetworkReleaseFetcher();

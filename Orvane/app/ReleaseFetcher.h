@@ -18,6 +18,7 @@ struct ReleaseAnswer {
 };
 
 // Sends the release record's GET request. Runs on the GUI thread; never throws for a network failure.
+// The request's transfer timeout, when set, bounds the whole get from the moment it is sent.
 class ReleaseFetcher {
 public:
     // The most a release record may be; a longer answer counts as none.

@@ -10,7 +10,8 @@
 
 namespace orvane::updateCheck {
 
-// How long the record's transfer may take before the check gives up.
+// How long the whole fetch of the record may take (connecting, redirects and the transfer together)
+// before the check gives up.
 constexpr int transferTimeoutMs = 15000;
 // Nesting the record may have (it has two levels).
 constexpr int maximumJsonDepth = 8;
@@ -18,8 +19,8 @@ constexpr int maximumJsonDepth = 8;
 // "https://<host>/releases/latest.json".
 QUrl latestReleaseURL(const QString& releaseHost);
 
-// GET, always from the network (never a cached copy), a 15-second transfer timeout, and redirects
-// followed only within the same origin.
+// GET, always from the network (never a cached copy), a 15-second transfer timeout that the fetcher
+// holds to as one deadline for the whole get, and redirects followed only within the same origin.
 QNetworkRequest latestReleaseRequest(const QUrl& url);
 
 // Where a check ends for this answer: available with a valid newer record, current with the running

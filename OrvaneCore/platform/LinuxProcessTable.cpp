@@ -1,5 +1,7 @@
 #include "platform/LinuxProcessTable.h"
 
+#include <QByteArrayList>
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -15,6 +17,7 @@ constexpr std::uint64_t kMaxCommandNameBytes = 4096;
 // Linux limits a command line to a quarter of the stack limit (2 MiB by default); Java launches
 // with long class paths stay far below this.
 constexpr std::uint64_t kMaxCommandLineBytes = 8 << 20;
+constexpr std::uint64_t kMaxStatBytes = 4096;
 constexpr std::size_t kMaxLinkBytes = 1 << 16;
 // What the kernel appends to the executable's path once the file was removed or replaced (an
 // upgraded Java keeps running from its old, now deleted file).
@@ -123,6 +126,30 @@ std::optional<QString> LinuxProcessTable::commandLine(std::int32_t pid)
         bytes->chop(1);
     bytes->replace('\0', ' ');
     return QString::fromUtf8(*bytes);
+}
+
+std::optional<ProcessStatus> LinuxProcessTable::status(std::int32_t pid)
+{
+    const auto bytes = readFileIfPossible(*m_files, processFolder(pid) / "stat", kMaxStatBytes);
+    if (!bytes)
+        return std::nullopt;
+    // The command name (field 2) stands in parentheses and may itself hold blanks and parentheses:
+    // the fields that follow begin after the last ")".
+    const qsizetype close = bytes->lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = bytes->mid(close + 1).simplified().split(' ');
+    // fields[0] is field 3 (the state), so field n is fields[n - 3].
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool parentOk = false;
+    bool startOk = false;
+    const int parent = fields.at(1).toInt(&parentOk);
+    const qulonglong start = fields.at(19).toULongLong(&startOk);
+    if (!parentOk || !startOk)
+        return std::nullopt;
+    const bool ended = fields.at(0) == "Z" || fields.at(0) == "X";
+    return ProcessStatus{parent, start, ended};
 }
 
 } // namespace orvane

@@ -10,6 +10,16 @@
 
 namespace orvane {
 
+// Where a process stands in the table: its parent and when it started. The start time (in clock
+// ticks since boot) tells a process from a later one that got the same id.
+struct ProcessStatus {
+    std::int32_t parentID = 0;
+    std::uint64_t startTime = 0;
+    // It has ended and only waits for its parent to reap it (a zombie): it runs no more.
+    bool ended = false;
+    bool operator==(const ProcessStatus&) const = default;
+};
+
 // The live process table. Every call looks afresh; nothing is cached. A process that ends between
 // listing and lookup simply has no answers (nothing is thrown).
 class ProcessTable {
@@ -31,6 +41,10 @@ public:
     // replaced; empty for kernel threads and ended processes not yet reaped. Absent when the process
     // is gone or its command line cannot be read.
     virtual std::optional<QString> commandLine(std::int32_t pid) = 0;
+
+    // The parent, start time and whether it ended; absent when the process is gone or its status
+    // cannot be read.
+    virtual std::optional<ProcessStatus> status(std::int32_t pid) = 0;
 
     // The process-wide real implementation.
     static std::shared_ptr<ProcessTable> system();

@@ -35,7 +35,8 @@ LaunchObservation LaunchObserver::observe(const std::optional<std::filesystem::p
     const auto started = m_clock->steadyNow();
     const auto deadline = started + durationFromSeconds(m_timeout);
     const auto startWindowEnd = started + LauncherStartFailure::window;
-    LaunchWatch watch(m_enumerator, instanceRoot, dataRoot, m_clock->currentDate(), m_hostArchitecture);
+    LaunchWatch watch(m_enumerator, instanceRoot, dataRoot, m_clock->currentDate(), m_hostArchitecture,
+                      m_launcher ? std::optional<std::int32_t>(m_launcher->pid()) : std::nullopt);
     for (;;) {
         const auto now = m_clock->steadyNow();
         if (now >= deadline) {

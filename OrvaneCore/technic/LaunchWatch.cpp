@@ -57,11 +57,12 @@ bool isFatalErrorLogName(const std::filesystem::path& path)
 LaunchWatch::LaunchWatch(std::shared_ptr<ProcessInspecting> enumerator,
                          std::optional<std::filesystem::path> instanceRoot,
                          std::optional<std::filesystem::path> dataRoot, QDateTime start,
-                         QString hostArchitecture)
+                         QString hostArchitecture, std::optional<std::int32_t> launcherPid)
     : m_enumerator(std::move(enumerator)),
       m_instanceRoot(std::move(instanceRoot)),
       m_dataRoot(std::move(dataRoot)),
-      m_hostArchitecture(std::move(hostArchitecture))
+      m_hostArchitecture(std::move(hostArchitecture)),
+      m_game(m_enumerator->processSnapshot(), m_instanceRoot, launcherPid)
 {
     if (m_instanceRoot) {
         for (const char* relative : gameLogPaths)
@@ -104,20 +105,19 @@ std::optional<std::filesystem::path> LaunchWatch::latestLauncherLog(const std::f
 std::optional<LaunchObservation> LaunchWatch::poll()
 {
     m_technicRunning = isTechnicRunning(*m_enumerator);
-    const bool gameJavaRunning = m_enumerator->isGameJavaRunning();
-    if (m_javaSeen && !gameJavaRunning) {
+    const auto change = m_game.update(m_enumerator->processSnapshot());
+    if (change.ended)
         m_javaGone = true;
-    } else if (m_javaGone && gameJavaRunning) {
-        // The player pressed Play again after the game had ended: a new run.
-        m_javaGone = false;
-        m_markers.forgetStopping();
-    }
-    if (gameJavaRunning) {
-        if (const auto architecture = m_enumerator->gameJavaArchitecture()) {
-            m_javaArchitecture = architecture->architecture;
-            m_translated = architecture->translated;
-            m_javaSeen = true;
+    if (change.started) {
+        if (m_javaGone) {
+            // The player pressed Play again after the game had ended: a new run.
+            m_javaGone = false;
+            m_markers.forgetStopping();
         }
+        const GameJavaArchitecture architecture = m_enumerator->processArchitecture(m_game.game()->pid);
+        m_javaArchitecture = architecture.architecture;
+        m_translated = architecture.translated;
+        m_javaSeen = true;
     }
     readLauncherLog();
     readGameLogs();
@@ -135,6 +135,8 @@ std::optional<LaunchObservation> LaunchWatch::decide()
     const QString architecture = m_javaArchitecture && *m_javaArchitecture != QLatin1String("unknown")
                                    ? *m_javaArchitecture
                                    : m_hostArchitecture;
+    if (auto failedStart = m_playRecord.decide(launcherText()))
+        return observation(failedStart->outcome, failedStart->message, failedStart->excerpt);
     auto decided = m_markers.decide(gameText(), launcherText(), m_translated.value_or(false), architecture);
     if (decided && decided->awaitsCrashReport) {
         // A game that is gone has written whatever crash report it was going to write.
@@ -156,10 +158,13 @@ LaunchObservation LaunchWatch::finish()
     m_technicRunning = isTechnicRunning(*m_enumerator);
     if (m_awaiting)
         return observation(m_awaiting->outcome, m_awaiting->message, m_awaiting->excerpt);
-    const LaunchOutcome outcome = m_javaSeen        ? LaunchOutcome::javaStarted
+    // The launcher's "Running …" line says it started the game's Java, whether a poll saw it or not:
+    // Play was pressed, and "Press Play there" would be untrue.
+    const bool javaStarted = m_javaSeen || m_playRecord.playPressed();
+    const LaunchOutcome outcome = javaStarted        ? LaunchOutcome::javaStarted
                                 : m_technicRunning ? LaunchOutcome::openedTechnicWaitingForPlayer
                                                    : LaunchOutcome::timedOut;
-    return observation(outcome, m_javaSeen ? LaunchMessages::javaStarted : LaunchMessages::technicOpen,
+    return observation(outcome, javaStarted ? LaunchMessages::javaStarted : LaunchMessages::technicOpen,
                        gameText() + launcherText());
 }
 
@@ -241,6 +246,7 @@ bool LaunchWatch::read(WatchedFile& file, Stream stream)
             m_gameText.append(text);
         } else {
             m_markers.scanLauncherText(text, file.carry);
+            m_playRecord.scan(text, continues);
             m_launcherText.append(text);
         }
         gained = true;

@@ -2,7 +2,9 @@
 
 #include "model/LaunchObservation.h"
 #include "platform/HostArchitecture.h"
+#include "technic/GameProcessFollower.h"
 #include "technic/LaunchLogClassifier.h"
+#include "technic/LauncherPlayRecord.h"
 #include "technic/LogTail.h"
 #include "technic/ProcessInspecting.h"
 #include "technic/ReportFreshness.h"
@@ -43,17 +45,23 @@ public:
     // Crash reports, and the JVM's fatal-error logs ("hs_err_pid….log" in the instance folder),
     // count when they were not there at `start` or their content changed since (ReportFreshness).
     // `hostArchitecture` stands for the game Java's architecture until that has been seen.
+    // The processes running now are never the game (GameProcessFollower); `launcherPid` is the
+    // launcher Orvane started itself, when it did.
     LaunchWatch(std::shared_ptr<ProcessInspecting> enumerator, std::optional<std::filesystem::path> instanceRoot,
                 std::optional<std::filesystem::path> dataRoot, QDateTime start,
-                QString hostArchitecture = orvane::hostArchitecture());
+                QString hostArchitecture = orvane::hostArchitecture(),
+                std::optional<std::int32_t> launcherPid = std::nullopt);
 
-    // One cycle: asks whether Technic and the game's Java run, reads what the logs and crash
-    // reports gained, and returns the observation when the text seen so far decides the launch.
-    // The game's Java seen and then gone without Forge having loaded decides it too, as a startup
-    // issue, unless the game wrote that it was stopping (the player closed it) or left no text.
+    // One cycle: asks whether Technic runs and follows the game's process, reads what the logs and
+    // crash reports gained, and returns the observation when the text seen so far decides the
+    // launch. A JVM that the launcher's log shows failing to start the game decides it at once
+    // (LauncherPlayRecord), seen by a poll or not. The game's process ended without Forge having
+    // loaded decides it too, as a startup issue, unless the game wrote that it was stopping (the
+    // player closed it) or left no text.
     std::optional<LaunchObservation> poll();
     // The observation at the deadline, after asking once more whether Technic runs: a failure
-    // still waiting for its crash report, or what the processes showed.
+    // still waiting for its crash report, or what the processes and the launcher's log showed (its
+    // "Running …" line counts as the game's Java started).
     LaunchObservation finish();
     // The observation of a launcher that failed to start: a startup issue with `message` (already
     // fit for the status) and `errorOutput` (redacted here) as its excerpt, after asking once more
@@ -100,6 +108,8 @@ private:
     TextTail m_gameText{keptTextLength};
     TextTail m_launcherText{keptTextLength};
     LaunchTextMarkers m_markers;
+    LauncherPlayRecord m_playRecord;
+    GameProcessFollower m_game;
 
     std::vector<WatchedFile> m_gameLogs;
     // Each launcher log keeps its own offset: one present at the start from its size then, a new
@@ -116,7 +126,7 @@ private:
 
     bool m_technicRunning = false;
     bool m_javaSeen = false;
-    // The game's Java was seen and is not running now.
+    // The game's process was seen and has ended.
     bool m_javaGone = false;
     std::optional<QString> m_javaArchitecture;
     std::optional<bool> m_translated;

@@ -197,4 +197,21 @@ std::optional<GameJavaArchitecture> ProcessEnumerator::gameJavaArchitecture() co
     return architecture(*pid);
 }
 
+std::vector<ProcessRecord> ProcessEnumerator::processSnapshot() const
+{
+    std::vector<ProcessRecord> records;
+    for (const std::int32_t pid : processIDs()) {
+        const auto status = m_table->status(pid);
+        const auto name = m_table->name(pid);
+        // A zombie runs no more, however long its parent leaves it unreaped.
+        if (!status || status->ended || !name)
+            continue;
+        ProcessRecord record{pid, status->parentID, status->startTime, *name, QString()};
+        if (name->compare(QLatin1String("java"), Qt::CaseInsensitive) == 0)
+            record.commandLine = argumentsOrEmpty(pid);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 } // namespace orvane

@@ -30,6 +30,8 @@ public:
     bool isGameJavaRunning() const override;
     bool isTechnicLauncherJavaRunning() const override;
     std::optional<GameJavaArchitecture> gameJavaArchitecture() const override;
+    std::vector<ProcessRecord> processSnapshot() const override;
+    GameJavaArchitecture processArchitecture(std::int32_t pid) const override { return architecture(pid); }
 
     // The pieces the answers are made of, each a fresh look at the table.
     std::vector<std::int32_t> processIDs() const;

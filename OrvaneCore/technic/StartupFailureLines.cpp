@@ -12,6 +12,10 @@ namespace LaunchMessages {
 const QString jvmHeapTooLarge = QStringLiteral(
     "Java refused Technic\u2019s memory setting as too large, as a 32-bit Java does; use a 64-bit Java 8 for the "
     "game or a lower memory setting, then press Play in Technic again.");
+const QString jvmHeapSizeUnreadable = QStringLiteral(
+    "The game\u2019s Java arguments hold a memory size Java does not understand, so the game never started; "
+    "write it as Java does (such as -Xmx8g or -Xmx8192m) in Technic\u2019s Java settings, then press Play in "
+    "Technic again.");
 const QString jvmCannotReserveMemory = QStringLiteral(
     "Java could not reserve the memory Technic asked for, so the game never started; close other programs or "
     "lower the memory setting in Technic, then press Play in Technic again.");
@@ -44,6 +48,10 @@ const QString packDownloadFailed = QStringLiteral(
 const QString gameEndedBeforeForge = QStringLiteral(
     "The game stopped before Forge finished loading; close other programs or lower the memory setting in "
     "Technic, press Play in Technic again, and send a redacted diagnostic if it stops again.");
+const QString jvmStartFailed = QStringLiteral(
+    "The game\u2019s Java stopped before the game started; press Play in Technic again, and if it stops again, "
+    "reinstall Tekkit 2 in Technic and send a redacted diagnostic.");
+const QString jvmSaid = QStringLiteral("%1 Java said: \u201c%2\u201d");
 } // namespace LaunchMessages
 
 namespace StartupFailureLines {
@@ -57,7 +65,9 @@ struct Marker {
 
 // Each a substring of the line, exactly as the writer spells it.
 constexpr std::array markers{
-    Marker{Kind::heapTooLarge, QLatin1String("Invalid maximum heap size")},
+    Marker{Kind::heapTooLarge, QLatin1String("The specified size exceeds the maximum representable size")},
+    Marker{Kind::heapSizeUnreadable, QLatin1String("Invalid maximum heap size")},
+    Marker{Kind::heapSizeUnreadable, QLatin1String("Invalid initial heap size")},
     Marker{Kind::cannotReserveMemory, QLatin1String("Could not reserve enough space for")},
     Marker{Kind::optionRefused, QLatin1String("Unrecognized VM option")},
     Marker{Kind::wrongJava, QLatin1String("UnsupportedClassVersionError")},
@@ -139,6 +149,7 @@ const QString& message(Kind kind)
 {
     switch (kind) {
     case Kind::heapTooLarge: return LaunchMessages::jvmHeapTooLarge;
+    case Kind::heapSizeUnreadable: return LaunchMessages::jvmHeapSizeUnreadable;
     case Kind::cannotReserveMemory: return LaunchMessages::jvmCannotReserveMemory;
     case Kind::optionRefused: return LaunchMessages::jvmOptionRefused;
     case Kind::wrongJava: return LaunchMessages::wrongJava;
@@ -151,6 +162,19 @@ const QString& message(Kind kind)
     case Kind::modLoadingFailed: return LaunchMessages::modLoadingFailed;
     }
     return LaunchMessages::jvmDidNotStart;
+}
+
+bool isJvmStartKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::heapTooLarge:
+    case Kind::heapSizeUnreadable:
+    case Kind::cannotReserveMemory:
+    case Kind::optionRefused:
+    case Kind::wrongJava:
+    case Kind::didNotStart: return true;
+    default: return false;
+    }
 }
 
 bool awaitsCrashReport(Kind kind)

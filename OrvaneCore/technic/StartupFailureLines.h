@@ -10,6 +10,7 @@ namespace orvane {
 
 namespace LaunchMessages {
 extern const QString jvmHeapTooLarge;
+extern const QString jvmHeapSizeUnreadable;
 extern const QString jvmCannotReserveMemory;
 extern const QString jvmOptionRefused;
 extern const QString jvmDidNotStart;
@@ -21,6 +22,8 @@ extern const QString wrongMinecraftVersion;
 extern const QString modLoadingFailed;
 extern const QString packDownloadFailed;
 extern const QString gameEndedBeforeForge;
+extern const QString jvmStartFailed;
+extern const QString jvmSaid;
 } // namespace LaunchMessages
 
 // The lines after which the game cannot go on, written by the JVM, LaunchWrapper, Forge or the
@@ -31,7 +34,9 @@ namespace StartupFailureLines {
 
 // In order of precedence when one text holds several: the most specific reason first.
 enum class Kind {
+    // Only a 32-bit Java finds a heap of a few gigabytes beyond what it can represent.
     heapTooLarge,
+    heapSizeUnreadable,
     cannotReserveMemory,
     optionRefused,
     wrongJava,
@@ -53,6 +58,9 @@ void scan(QStringView text, Found& found);
 // How much text before a piece must be searched again with it so that no line is missed at a seam.
 qsizetype seamLength();
 inline constexpr qsizetype lineLength = 1024;
+
+// The kinds a starting JVM reports before it runs anything of the game.
+bool isJvmStartKind(Kind kind);
 
 // The first kind of `found` by precedence; nothing when it is empty.
 std::optional<Kind> first(const Found& found);

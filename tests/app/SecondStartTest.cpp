@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
 
 namespace orvane {
@@ -21,6 +23,7 @@ namespace {
 
 const QByteArray listening = QByteArrayLiteral("orvane.instance: listening at");
 const QByteArray broughtToFront = QByteArrayLiteral("orvane.instance: brought the window to the front");
+const QByteArray answeredAfterAll = QByteArrayLiteral("orvane.instance: the running Orvane answered after all");
 // Generous against a loaded machine, short against a hang.
 constexpr int startTimeoutMs = 20000;
 constexpr qint64 handOverBoundMs = 5000; // catches a hang, not a slow machine
@@ -77,6 +80,8 @@ public:
         return ended;
     }
     bool running() const { return m_process.state() == QProcess::Running; }
+    qint64 processId() const { return m_process.processId(); }
+    void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
     bool exitedWithZero() const
     {
         return m_process.state() == QProcess::NotRunning && m_process.exitStatus() == QProcess::NormalExit
@@ -169,6 +174,52 @@ TEST(SecondStart, StartsAtTheSameMomentLeaveOneOrvaneThatEveryOtherBringsForward
         }
         ASSERT_EQ(staying.size(), 1u);
         EXPECT_TRUE(staying.front()->waitFor(broughtToFront, together - 1)) << staying.front()->errors().toStdString();
+    }
+}
+
+TEST(SecondStart, AStartWhoseRunningOrvaneIsStoppedTellsThePlayerWhichProcessAndWhatToDo)
+{
+    // The running Orvane answers within 3 s unless it is stopped; this catches a start that waits on.
+    constexpr qint64 tellBoundMs = 10000;
+    struct Case {
+        const char* name;
+        int signal; // what then happens to the stopped Orvane
+    };
+    const Case cases[] = {
+        {"it goes on again, brings its window forward and the notice goes", SIGCONT},
+        {"the player kills it as the notice says, and starts Orvane again", SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FixtureHome home;
+        const QProcessEnvironment environment = environmentFor(home, privateRuntime(home));
+        Start first(environment);
+        ASSERT_TRUE(first.waitFor(listening)) << first.errors().toStdString();
+        first.signal(SIGSTOP);
+
+        Start second(environment);
+        const QByteArray told = "orvane.instance: told the player: Orvane is already running as process "
+                                + QByteArray::number(first.processId())
+                                + " but does not answer. It may be paused or stuck. Wait a moment, then start Orvane "
+                                  "again. If it still does not answer, kill process "
+                                + QByteArray::number(first.processId())
+                                + " (for example in your system monitor) and start Orvane again.";
+        ASSERT_TRUE(second.waitFor(told)) << second.errors().toStdString();
+        EXPECT_LT(second.elapsedMs(), tellBoundMs);
+        EXPECT_TRUE(second.running()); // the notice stays until read
+        EXPECT_FALSE(second.errors().contains(listening));
+
+        first.signal(c.signal);
+        if (c.signal == SIGCONT) {
+            EXPECT_TRUE(first.waitFor(broughtToFront)) << first.errors().toStdString();
+            ASSERT_TRUE(second.waitForExit());
+            EXPECT_TRUE(second.exitedWithZero()) << second.errors().toStdString();
+            EXPECT_TRUE(second.errors().contains(answeredAfterAll));
+        } else {
+            ASSERT_TRUE(first.waitForExit());
+            Start again(environment);
+            EXPECT_TRUE(again.waitFor(listening)) << again.errors().toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/support/FakeReleaseFetcher.h"
 #include "app/support/FakeSession.h"
 #include "app/support/LocalHttpServer.h"
+#include "app/support/SlowHttpServer.h"
 #include "app/support/TestSeams.h"
 #include "model/AppModel.h"
 #include "model/UpdateCheck.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -152,17 +154,23 @@ TEST(UpdateCheck, TwoQuickPressesMakeOneRequest)
     EXPECT_EQ(model.updateCheckState(), UpdateCheckState::current(QStringLiteral("1.2.0"), 41));
 }
 
-// The real fetcher against a server on 127.0.0.1.
-ReleaseAnswer fetchFrom(test::LocalHttpServer& server)
+// The real fetcher against a server on 127.0.0.1 at `port`, with the check's request; a
+// `deadlineMs` stands in for its 15 seconds.
+ReleaseAnswer fetchFrom(quint16 port, std::optional<int> deadlineMs = std::nullopt)
 {
     NetworkReleaseFetcher fetcher;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/releases/latest.json").arg(server.port()));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/releases/latest.json").arg(port));
+    QNetworkRequest request = updateCheck::latestReleaseRequest(url);
+    if (deadlineMs)
+        request.setTransferTimeout(*deadlineMs);
     std::optional<ReleaseAnswer> answer;
-    auto run = [&]() -> QCoro::Task<> { answer = co_await fetcher.get(updateCheck::latestReleaseRequest(url)); };
+    auto run = [&]() -> QCoro::Task<> { answer = co_await fetcher.get(request); };
     run();
-    EXPECT_TRUE(test::runEventsUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(test::runEventsUntil([&] { return answer.has_value(); }, 30000));
     return answer.value_or(ReleaseAnswer{-1, {}});
 }
+
+ReleaseAnswer fetchFrom(test::LocalHttpServer& server) { return fetchFrom(server.port()); }
 
 TEST(NetworkReleaseFetcher, SendsOneGetAndPassesTheStatusAndBodyOn)
 {
@@ -196,6 +204,37 @@ TEST(NetworkReleaseFetcher, ErrorStatusesAndOversizedAnswersGiveNoRecord)
         const ReleaseAnswer answer = fetchFrom(server);
         EXPECT_EQ(answer.statusCode, c.status);
         EXPECT_TRUE(answer.body.isEmpty());
+    }
+}
+
+TEST(NetworkReleaseFetcher, EndsAtOneDeadlineForTheWholeGetHoweverTheServerKeepsItGoing)
+{
+    // Each server keeps Qt's own transfer timeout from ever firing: a byte or a new redirect comes
+    // well within it, and the whole answer would take minutes.
+    constexpr int deadlineMs = 2500;
+    constexpr qint64 boundMs = 9000; // catches a check that outstays its deadline, not a slow machine
+    struct Case {
+        const char* name;
+        test::SlowHttpServer::Mode mode;
+        int intervalMs;
+        int requestsAtLeast;
+    };
+    const Case cases[] = {
+        {"one byte a second", test::SlowHttpServer::Mode::trickle, 1000, 1},
+        {"a chain of slow redirects", test::SlowHttpServer::Mode::redirects, 700, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SlowHttpServer server(c.mode, c.intervalMs);
+        QElapsedTimer clock;
+        clock.start();
+        const ReleaseAnswer answer = fetchFrom(server.port(), deadlineMs);
+        EXPECT_LT(clock.elapsed(), boundMs);
+        EXPECT_EQ(answer, ReleaseAnswer{});
+        EXPECT_GE(server.requests(), c.requestsAtLeast);
+        EXPECT_EQ(updateCheck::outcome(answer, test::testSeams().bundle, QStringLiteral("releases.orvane.test"))
+                      .statusText(),
+                  failedText);
     }
 }
 

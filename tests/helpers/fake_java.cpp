@@ -9,6 +9,8 @@
 //   FAKE_JAVA_CHECK_JAR=1          as java does with "-jar <file>": a file that cannot be read or is
 //                                  no zip ends it at once with "Error: … jarfile <file>" and status 1
 //   FAKE_JAVA_GRANDCHILD=<secs>    leave a child behind that holds our output open for that long
+//   FAKE_JAVA_APPEND=<file>        after FAKE_JAVA_APPEND_AFTER seconds (default 0), append
+//                                  FAKE_JAVA_APPEND_TEXT to <file>, as a game writes its log
 //   FAKE_JAVA_SLEEP=<secs>         sleep before ending
 //   FAKE_JAVA_SIGNAL=<number>      end by that signal
 //   FAKE_JAVA_EXIT=<code>          exit code (default 0)
@@ -132,6 +134,15 @@ int main(int argc, char** argv)
         if (::fork() == 0) {
             ::sleep(unsigned(std::atoi(seconds)));
             ::_exit(0);
+        }
+    }
+    if (const char* file = std::getenv("FAKE_JAVA_APPEND")) {
+        if (const char* seconds = std::getenv("FAKE_JAVA_APPEND_AFTER"))
+            ::usleep(useconds_t(std::atof(seconds) * 1e6));
+        const char* text = std::getenv("FAKE_JAVA_APPEND_TEXT");
+        if (FILE* out = std::fopen(file, "a")) {
+            std::fputs(text ? text : "", out);
+            std::fclose(out);
         }
     }
     if (const char* seconds = std::getenv("FAKE_JAVA_SLEEP"))

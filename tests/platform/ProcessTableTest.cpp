@@ -117,3 +117,52 @@ TEST(ProcessTable, SeesThisProcessInTheRealTable)
     EXPECT_FALSE(commandLine->isEmpty());
     EXPECT_FALSE(table->commandLine(self)->contains(QChar(0)));
 }
+
+TEST(ProcessTable, StatusGivesParentStartTimeAndEndFromTheStatLine)
+{
+    // "<pid> (<comm>) <state> <ppid> …" with the start time as field 22.
+    const auto statLine = [](const std::string& pidAndComm, const std::string& state, int parent,
+                             std::uint64_t start) {
+        return pidAndComm + " " + state + " " + std::to_string(parent)
+             + " 412 412 0 -1 4194560 100 0 0 0 10 5 0 0 20 0 30 0 " + std::to_string(start)
+             + " 1234567 890 18446744073709551615\n";
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> stat; // absent: no stat file
+        std::optional<ProcessStatus> status;
+    } cases[] = {
+        {"a running Java", statLine("412 (java)", "S", 300, 8812345), ProcessStatus{300, 8812345, false}},
+        {"a command name with blanks and parentheses", statLine("300 (Technic (Launch) r)", "R", 1, 77),
+         ProcessStatus{1, 77, false}},
+        {"a zombie", statLine("413 (java)", "Z", 300, 8812399), ProcessStatus{300, 8812399, true}},
+        {"a dead process", statLine("414 (java)", "X", 300, 8812400), ProcessStatus{300, 8812400, true}},
+        {"a line cut short", std::string("415 (java) S 300 412"), std::nullopt},
+        {"no parentheses", std::string("416 java S 300 412 412 0 -1 4194560 100 0 0 0 10 5 0 0 20 0 30 0 9 1"),
+         std::nullopt},
+        {"a start time that is no number",
+         std::string("418 (java) S 300 412 412 0 -1 4194560 100 0 0 0 10 5 0 0 20 0 30 0 soon 1"), std::nullopt},
+        {"no stat file", std::nullopt, std::nullopt},
+    };
+    TempDir dir;
+    ProcFixture proc(dir.path());
+    LinuxProcessTable table(dir.path());
+    std::int32_t pid = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        proc.addProcess(++pid, kJava, {"java"});
+        if (c.stat)
+            writeFile(proc.folder(pid) / "stat", QByteArray::fromStdString(*c.stat));
+        else
+            std::filesystem::remove(proc.folder(pid) / "stat");
+        EXPECT_EQ(table.status(pid), c.status);
+    }
+
+    // The real table: this process's parent, and a start time that stays the same between looks.
+    auto real = ProcessTable::system();
+    const auto self = real->status(::getpid());
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->parentID, ::getppid());
+    EXPECT_FALSE(self->ended);
+    EXPECT_EQ(real->status(::getpid()), self);
+}

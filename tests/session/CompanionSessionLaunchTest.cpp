@@ -356,7 +356,8 @@ TEST(CompanionSessionLaunch, EndToEndThroughTheOfficialProviderWithAFakeProcessT
                                                             FileOperations::system(), QStringLiteral("arm64"));
     LaunchRig rig(nullptr, options);
 
-    // Opening the launcher starts its process; a poll later the game runs and Forge finishes loading.
+    // Opening the launcher starts its process; a poll later the game it started runs and Forge finishes
+    // loading.
     const auto launcherExecutable = rig.home.launcherPath() / "Contents" / "MacOS" / "TechnicLauncher";
     rig.opener->onOpen = [&](const std::filesystem::path&) {
         proc.addProcess(501, launcherExecutable, {launcherExecutable.native()});
@@ -368,7 +369,8 @@ TEST(CompanionSessionLaunch, EndToEndThroughTheOfficialProviderWithAFakeProcessT
             return;
         proc.addProcess(777, gameJava,
                         {gameJava.native(), "-Xmx4096m", "net.minecraft.launchwrapper.Launch", "--tweakClass",
-                         "net.minecraftforge.fml.common.launcher.FMLTweaker"});
+                         "net.minecraftforge.fml.common.launcher.FMLTweaker"},
+                        std::nullopt, 501);
         appendFile(rig.home.instanceRoot() / "logs" / "fml-client-latest.log",
                    "[Client thread/INFO] [FML]: Forge Mod Loader has successfully loaded 181 mods\n");
     };

@@ -87,6 +87,49 @@ std::optional<GameJavaArchitecture> FakeProcessInspector::gameJavaArchitecture()
     return current(QStringLiteral("architecture")).architecture;
 }
 
+int FakeProcessInspector::gameRunStart() const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto last = int(m_script.size()) - 1;
+    int poll = std::min(m_poll, last);
+    while (poll > 0 && m_script[std::size_t(poll - 1)].gameJava)
+        --poll;
+    return poll;
+}
+
+std::vector<ProcessRecord> FakeProcessInspector::processSnapshot() const
+{
+    const Answers answers = current(QStringLiteral("processes"));
+    std::vector<ProcessRecord> table{{1, 0, 1, QStringLiteral("init"), QString()}};
+    std::optional<std::int32_t> launcher;
+    if (answers.technicLauncherJava) {
+        table.push_back({100, 1, 50, QStringLiteral("java"), QStringLiteral("java -jar /home/player/TechnicLauncher.jar")});
+        launcher = 100;
+    }
+    std::int32_t pid = 200;
+    for (const QString& name : answers.processNames) {
+        if (name == QLatin1String("java")) // the game's, shown below
+            continue;
+        table.push_back({pid, 1, 60, name, QString()});
+        if (!launcher && name.contains(QLatin1String("Technic"), Qt::CaseInsensitive))
+            launcher = pid;
+        ++pid;
+    }
+    if (answers.gameJava) {
+        const int run = gameRunStart();
+        table.push_back({std::int32_t(4000 + run), launcher.value_or(1), std::uint64_t(1000 + run), QStringLiteral("java"),
+                         QStringLiteral("java -Xmx4096m net.minecraft.launchwrapper.Launch --tweakClass "
+                                        "net.minecraftforge.fml.common.launcher.FMLTweaker")});
+    }
+    return table;
+}
+
+GameJavaArchitecture FakeProcessInspector::processArchitecture(std::int32_t) const
+{
+    return current(QStringLiteral("architecture")).architecture.value_or(
+        GameJavaArchitecture{QStringLiteral("unknown"), false});
+}
+
 FakeProcessInspector::Answers FakeProcessInspector::technicApp()
 {
     Answers answers;

@@ -14,7 +14,11 @@ namespace orvane::test {
 
 // A process table scripted poll by poll. Each entry of the script answers one poll; nextPoll()
 // moves on and the last entry keeps answering after the script runs out. Every question is
-// recorded ("launcherJava", "name:<text>", "bundle:<prefix>", "gameJava", "architecture").
+// recorded ("launcherJava", "name:<text>", "bundle:<prefix>", "gameJava", "architecture", "processes").
+//
+// The snapshot of the table shows the scripted processes: Technic (the launcher's Java, or its
+// named process) and, while `gameJava` holds, a game Java started by it. One unbroken stretch of
+// polls with `gameJava` is one game process (one id and start time); a later stretch is a new one.
 class FakeProcessInspector final : public ProcessInspecting {
 public:
     struct Answers {
@@ -42,6 +46,8 @@ public:
     bool isGameJavaRunning() const override;
     bool isTechnicLauncherJavaRunning() const override;
     std::optional<GameJavaArchitecture> gameJavaArchitecture() const override;
+    std::vector<ProcessRecord> processSnapshot() const override;
+    GameJavaArchitecture processArchitecture(std::int32_t pid) const override;
 
     // Common answers.
     static Answers nothing() { return {}; }
@@ -50,6 +56,8 @@ public:
 
 private:
     Answers current(const QString& question) const;
+    // The first poll of the stretch of game polls the current poll belongs to.
+    int gameRunStart() const;
 
     mutable std::mutex m_mutex;
     std::vector<Answers> m_script;

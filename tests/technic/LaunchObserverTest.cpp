@@ -234,9 +234,10 @@ TEST(LaunchObserver, ZeroOrNegativeTimeoutEndsAtOnceAfterOneTechnicTest)
         EXPECT_EQ(seen.outcome, LaunchOutcome::openedTechnicWaitingForPlayer);
         EXPECT_EQ(seen.logExcerpt, QString());
         EXPECT_EQ(watch.clock->sleeps(), 0);
-        // The launcher's Java is asked first; the first yes ends the test.
+        // The processes present at the start first; then the launcher's Java, and the first yes ends
+        // the Technic test.
         EXPECT_EQ(watch.processes->questions(),
-                  (std::vector<QString>{QStringLiteral("launcherJava"), QStringLiteral("name:TechnicLauncher"),
+                  (std::vector<QString>{QStringLiteral("processes"), QStringLiteral("launcherJava"), QStringLiteral("name:TechnicLauncher"),
                                         QStringLiteral("name:Technic Launcher")}));
     }
 }
@@ -245,10 +246,11 @@ TEST(LaunchObserver, AsksTheTechnicQuestionsInOrderThenTheGame)
 {
     Watch watch({FakeProcessInspector::nothing()});
     watch.observe(0.1);
+    // The processes present at the start, then each poll's Technic questions and its look for the game.
     const std::vector<QString> expected{
-        QStringLiteral("launcherJava"),         QStringLiteral("name:TechnicLauncher"),
-        QStringLiteral("name:Technic Launcher"), QStringLiteral("bundle:net.technicpack"),
-        QStringLiteral("gameJava"),
+        QStringLiteral("processes"),            QStringLiteral("launcherJava"),
+        QStringLiteral("name:TechnicLauncher"), QStringLiteral("name:Technic Launcher"),
+        QStringLiteral("bundle:net.technicpack"), QStringLiteral("processes"),
     };
     const auto asked = watch.processes->questions();
     ASSERT_GE(asked.size(), expected.size());

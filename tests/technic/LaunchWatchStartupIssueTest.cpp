@@ -342,6 +342,10 @@ TEST(LaunchWatchStartupIssue, EachStartThatCannotGoOnIsDecidedWhenItShows)
          O::crashDetected, QStringLiteral("Tekkit 2\u2019s LWJGL natives are Intel-only."), 2, {},
          QStringLiteral("arm64")},
         // What stays no problem.
+        {"Play pressed, the game's process never seen and nothing failing",
+         gameRuns(never, never, linux),
+         {{1, File::launcherLog, launching}},
+         O::javaStarted, QStringLiteral("Java started."), at(180), {"Running java:"}},
         {"the player closes the game before it loaded",
          gameRuns(1, at(20), linux),
          {{2, File::gameLog, cleanUpToMods},

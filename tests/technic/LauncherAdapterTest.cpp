@@ -24,6 +24,8 @@ public:
     bool isGameJavaRunning() const override { return answer(QStringLiteral("gameJava")); }
     bool isTechnicLauncherJavaRunning() const override { return answer(QStringLiteral("launcherJava")); }
     std::optional<GameJavaArchitecture> gameJavaArchitecture() const override { return std::nullopt; }
+    std::vector<ProcessRecord> processSnapshot() const override { return {}; }
+    GameJavaArchitecture processArchitecture(std::int32_t) const override { return {}; }
 
 private:
     bool answer(const QString& question) const

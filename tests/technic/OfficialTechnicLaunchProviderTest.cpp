@@ -202,7 +202,8 @@ TEST(OfficialTechnicLaunchProvider, OutcomesMapToEventsAndStates)
         expectContract(result, crashed);
     }
     {
-        Launch started({FakeProcessInspector::technicAndGame("arm64", false)});
+        // A game started after the watch began (one already running never counts).
+        Launch started({FakeProcessInspector::technicApp(), FakeProcessInspector::technicAndGame("arm64", false)});
         const LaunchResult result = started.launch(1);
         EXPECT_EQ(kinds(result.events),
                   (std::vector{Kind::preparing, Kind::waitingForPlayer, Kind::gameDetected, Kind::completed}));

@@ -236,6 +236,7 @@ TEST(ProcessEnumerator, NoCapOnTheNumberOfProcesses)
         {
             return pid == 5000 ? QStringLiteral("java net.minecraft.launchwrapper.Launch") : QString();
         }
+        std::optional<ProcessStatus> status(std::int32_t) override { return std::nullopt; }
     };
     TempDir dir;
     auto table = std::make_shared<CrowdedTable>();
@@ -246,4 +247,29 @@ TEST(ProcessEnumerator, NoCapOnTheNumberOfProcesses)
     EXPECT_TRUE(processes.isGameJavaRunning());
     EXPECT_EQ(processes.gameJavaProcessIDs(), std::vector<std::int32_t> {5000});
     EXPECT_EQ(processes.gameJavaArchitecture(), (GameJavaArchitecture {"arm64", false}));
+}
+
+TEST(ProcessEnumerator, SnapshotListsRunningProcessesWithParentsAndStartTimes)
+{
+    Machine machine;
+    const auto java = machine.java("jre/bin/java", machOHeader(cpuTypeArm64));
+    machine.proc().addProcess(1, "/sbin/init", {"/sbin/init"}, std::nullopt, 0);
+    machine.proc().addProcess(300, machine.file("launcher/bin/java"), {"java", "-jar", kJar});
+    machine.proc().addProcess(310, "/bin/sh", {"sh", "-c", "exec java"}, std::nullopt, 300);
+    machine.proc().addProcess(400, java, {"java", "net.minecraft.launchwrapper.Launch"}, std::nullopt, 310);
+    machine.proc().addProcess(401, java, {"java", "-version"}, std::nullopt, 300);
+    machine.proc().makeZombie(401);
+    machine.proc().addVanishedProcess(402);
+    machine.proc().addUnreadableProcess(20, "kworker/0:1"); // no stat line to read
+
+    const auto snapshot = machine.enumerator().processSnapshot();
+    // Only Java's command lines are read; a zombie and processes without a status are left out.
+    EXPECT_EQ(snapshot, (std::vector<ProcessRecord>{
+                            {1, 0, 1000, QStringLiteral("init"), QString()},
+                            {300, 1, 1001, QStringLiteral("java"), QString::fromStdString("java -jar " + kJar)},
+                            {310, 300, 1002, QStringLiteral("sh"), QString()},
+                            {400, 310, 1003, QStringLiteral("java"),
+                             QStringLiteral("java net.minecraft.launchwrapper.Launch")},
+                        }));
+    EXPECT_EQ(machine.enumerator().processArchitecture(400), (GameJavaArchitecture{"arm64", false}));
 }

@@ -40,6 +40,16 @@ TEST(StartupFailureText, LinesDecideByTheirOwnWordsAnywhereAndHarmlessOnesNever)
          QStringLiteral("Error occurred during initialization of VM\nCould not reserve enough space for 2097152KB "
                         "object heap\n"),
          K::cannotReserveMemory, false},
+        // Only a 32-bit Java finds a size of gigabytes beyond what it can represent.
+        {"a heap size a 64-bit Java cannot read", QString(),
+         QStringLiteral("Invalid maximum heap size: -Xmx8gb\nError: Could not create the Java Virtual Machine.\n"),
+         K::heapSizeUnreadable, false},
+        {"an initial heap size it cannot read", QString(), QStringLiteral("Invalid initial heap size: -Xms1gb\n"),
+         K::heapSizeUnreadable, false},
+        {"a heap a 32-bit Java cannot represent", QString(),
+         QStringLiteral("Invalid maximum heap size: -Xmx4096m\nThe specified size exceeds the maximum representable "
+                        "size.\n"),
+         K::heapTooLarge, false},
         {"a refused option in the game's log too",
          QStringLiteral("Unrecognized VM option 'CMSIncrementalMode'\n"),
          QStringLiteral("Error: Could not create the Java Virtual Machine.\n"), K::optionRefused, true},
