@@ -27,7 +27,7 @@
 #include "platform/ProcessEnvironment.h"
 #include "records/BackupStore.h"
 #include "records/LaunchReceipt.h"
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 #include "session/CompanionSessionSeams.h"
 #include "technic/ApplicationOpener.h"
 #include "technic/InstallInspector.h"

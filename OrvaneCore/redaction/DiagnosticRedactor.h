@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RedactionIdentities.h"
+#include "redaction/RedactionIdentities.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace orvane {
+
+class IdentityMatcher;
 
 // The one text filter for everything written or shown for diagnosis: home folders, account names,
 // tokens, passwords, codes, servers, private addresses, e-mail addresses and UUIDs do not get through.
@@ -45,6 +47,9 @@ QString redact(const QString& text, const QString& home);
 // learned from "Setting user:" is also removed from chat lines and crash reports) becomes the marker
 // of its kind, after all the rules. redact(text, home) learns from the text alone.
 QString redact(const QString& text, const QString& home, const RedactionIdentities& known);
+// The same with the matcher of `known` built once, for a writer that redacts many texts alike.
+QString redact(const QString& text, const QString& home, const RedactionIdentities& known,
+               const IdentityMatcher& knownMatcher);
 
 } // namespace DiagnosticRedactor
 

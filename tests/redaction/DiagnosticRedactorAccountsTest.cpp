@@ -1,5 +1,5 @@
-#include "model/DiagnosticRedactor.h"
-#include "model/IdentityLearner.h"
+#include "redaction/DiagnosticRedactor.h"
+#include "redaction/IdentityLearner.h"
 
 #include "support/QtPrinters.h"
 
@@ -29,12 +29,15 @@ void expectRedacted(const Case& c, const RedactionIdentities& known = {})
 RedactionIdentities aliceOnHerLaptop()
 {
     RedactionIdentities known;
-    known.addName(QStringLiteral("SteveCraft42"));
-    known.addName(QStringLiteral("AlicePlays 42"));
-    known.addName(QStringLiteral("alice"));
+    known.addOwnName(QStringLiteral("SteveCraft42"));
+    known.addOwnName(QStringLiteral("AlicePlays 42"));
+    known.addOwnName(QStringLiteral("Jos\u00e9Mine"));
+    known.addName(QStringLiteral("Miner"));
+    known.addLogin(QStringLiteral("alice"));
     known.addId(QStringLiteral("069a79f4-44e9-4726-a5be-fca90e38aaf5"));
     known.addId(QStringLiteral("2535405290987654"));
-    known.addHost(QStringLiteral("alice-laptop"));
+    known.addSecret(QStringLiteral("3c0a8f2e-5b1d-4c3e-9f7a-0d1e2f3a4b5c"));
+    known.addMachine(QStringLiteral("alice-laptop"));
     known.addHost(QStringLiteral("play.tekkit-friends.net:25565"));
     known.addHost(QStringLiteral("[2001:db8::25]:25565"));
     return known;
@@ -44,7 +47,7 @@ RedactionIdentities aliceOnHerLaptop()
 
 TEST(DiagnosticRedactor, EveryAccountShapeRuleCompiles)
 {
-    EXPECT_EQ(DiagnosticRedactor::accountShapeRules().size(), 37u);
+    EXPECT_EQ(DiagnosticRedactor::accountShapeRules().size(), 45u);
 }
 
 // The shapes that name other people, the player's account, machine and servers, and more secrets, in
@@ -53,17 +56,23 @@ TEST(DiagnosticRedactor, EveryAccountShapeRuleCompiles)
 TEST(DiagnosticRedactor, AccountShapesLoseWhomTheyNameAndDiagnosisStays)
 {
     const Case cases[] = {
-        // Chat: speakers and what they said, however it was said.
-        {"[12:05:12] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <Kayla_B> hi Steve, the password is hunter2",
-         "[12:05:12] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <[REDACTED_USER]> [REDACTED_CHAT]"},
+        // Chat: the speaker goes, however the line is written; what was said stays.
+        {"[12:05:12] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <Kayla_B> anyone know why my quarry stopped?",
+         "[12:05:12] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <[REDACTED_USER]> anyone know why my quarry "
+         "stopped?"},
         {"[12:05:12] [Server thread/INFO] [minecraft/MinecraftServer]: <SteveCraft42> meet at \"the base\", ok?",
-         "[12:05:12] [Server thread/INFO] [minecraft/MinecraftServer]: <[REDACTED_USER]> [REDACTED_CHAT]"},
-        {"[CHAT] * Kayla_B waves at you\n[CHAT] Kayla_B whispers to you: 4242 is the door code\n"
-         "[CHAT] You whisper to Kayla_B: thanks",
-         "[CHAT] * [REDACTED_USER] [REDACTED_CHAT]\n[CHAT] [REDACTED_USER] whispers to you: [REDACTED_CHAT]\n"
-         "[CHAT] You whisper to [REDACTED_USER]: [REDACTED_CHAT]"},
+         "[12:05:12] [Server thread/INFO] [minecraft/MinecraftServer]: <[REDACTED_USER]> meet at \"the base\", ok?"},
+        {"[CHAT] * Kayla_B waves at you\n[CHAT] Kayla_B whispers to you: see you\n[CHAT] You whisper to Kayla_B: thanks",
+         "[CHAT] * [REDACTED_USER] waves at you\n[CHAT] [REDACTED_USER] whispers to you: see you\n"
+         "[CHAT] You whisper to [REDACTED_USER]: thanks"},
         {"  <log4j:Message><![CDATA[[CHAT] <Kayla_B> see you]]></log4j:Message>",
-         "  <log4j:Message><![CDATA[[CHAT] <[REDACTED_USER]> [REDACTED_CHAT]]]></log4j:Message>"},
+         "  <log4j:Message><![CDATA[[CHAT] <[REDACTED_USER]> see you]]></log4j:Message>"},
+        {"[CHAT] \u00a77[\u00a7aMember\u00a77] \u00a7fCrash\u00a77: hi all\n[CHAT] [Admin] Bob_2 \u00bb brb",
+         "[CHAT] \u00a77[\u00a7aMember\u00a77] \u00a7f[REDACTED_USER]\u00a77: hi all\n[CHAT] [Admin] [REDACTED_USER] \u00bb brb"},
+        // Deaths and the players a server lists.
+        {"[Server thread/INFO]: Memory was slain by Zombie\n[Server thread/INFO]: There are 2/20 players online: Crash, Bob_2",
+         "[Server thread/INFO]: [REDACTED_USER] was slain by Zombie\n"
+         "[Server thread/INFO]: There are 2/20 players online: [REDACTED_USER], [REDACTED_USER]"},
         // Names in the lines about players.
         {"[CHAT] Kayla_B joined the game\n[CHAT] Kayla_B left the game\n[CHAT] SteveCraft42 has made the advancement [Stone Age]",
          "[CHAT] [REDACTED_USER] joined the game\n[CHAT] [REDACTED_USER] left the game\n"
@@ -104,7 +113,9 @@ TEST(DiagnosticRedactor, AccountShapesLoseWhomTheyNameAndDiagnosisStays)
          R"({"name":"[REDACTED_USER]","id":"[REDACTED_ID]"}})"},
         {"[Client thread/INFO] [minecraft/Minecraft]: Session ID is token:eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxMjM0In0."
          "c2lnbmF0dXJl:069a79f444e94726a5befca90e38aaf5",
-         "[Client thread/INFO] [minecraft/Minecraft]: Session ID is [REDACTED_TOKEN]"},
+         "[Client thread/INFO] [minecraft/Minecraft]: Session ID is token:[REDACTED_TOKEN]:[REDACTED_ID]"},
+        {"[B#910] 2026-12-10 20:13:40 Using clientToken 3c0a8f2e-5b1d-4c3e-9f7a-0d1e2f3a4b5c; \"profileName\" : \"SteveCraft42\"",
+         "[B#910] 2026-12-10 20:13:40 Using clientToken [REDACTED_TOKEN]; \"profileName\" : \"[REDACTED_USER]\""},
         {"java.io.FileNotFoundException: /home/alice/.technic/modpacks/tekkit-2/saves/New World/stats/"
          "069a79f4-44e9-4726-a5be-fca90e38aaf5.json (Permission denied)",
          "java.io.FileNotFoundException: $HOME/.technic/modpacks/tekkit-2/saves/New World/stats/[REDACTED_ID].json "
@@ -170,44 +181,43 @@ TEST(DiagnosticRedactor, AccountShapesLoseWhomTheyNameAndDiagnosisStays)
         expectRedacted(c);
 }
 
-// A name or id learned from one line is hidden in every other line of the text, in every spelling.
-TEST(DiagnosticRedactor, WhatOneLineNamesIsHiddenEverywhere)
+// A name or id the game's own lines name is hidden in every other line of the text, in every spelling;
+// what chat says teaches nothing.
+TEST(DiagnosticRedactor, WhatTheGamesOwnLinesNameIsHiddenEverywhere)
 {
     const Case cases[] = {
         {"[10:03:50] [Client thread/INFO] [minecraft/Minecraft]: Setting user: SteveCraft42\n"
          "[10:09:01] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] STEVECRAFT42 was slain by Zombie\n"
-         "[10:09:02] [Server thread/INFO] [STDOUT]: stevecraft42's world saved to saves/SteveCraft42's World",
+         "[10:09:02] [Server thread/INFO] [STDOUT]: stevecraft42's world saved to saves/SteveCraft42s World",
          "[10:03:50] [Client thread/INFO] [minecraft/Minecraft]: Setting user: [REDACTED_USER]\n"
          "[10:09:01] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] [REDACTED_USER] was slain by Zombie\n"
-         "[10:09:02] [Server thread/INFO] [STDOUT]: [REDACTED_USER]'s world saved to saves/[REDACTED_USER]'s World"},
-        {"--username SteveCraft42 --uuid 069a79f444e94726a5befca90e38aaf5\n"
+         "[10:09:02] [Server thread/INFO] [STDOUT]: [REDACTED_USER]'s world saved to saves/[REDACTED_USER]s World"},
+        {"[B#910] 2026-12-10 20:13:41 Running java: java -cp x Launch --username SteveCraft42 --uuid "
+         "069a79f444e94726a5befca90e38aaf5\n"
          "Loaded playerdata 069A79F4-44E9-4726-A5BE-FCA90E38AAF5 for https://example.net/u?n=SteveCraft42&x=1",
-         "--username [REDACTED_USER] --uuid [REDACTED_ID]\n"
+         "[B#910] 2026-12-10 20:13:41 Running java: java -cp x Launch --username [REDACTED_USER] --uuid [REDACTED_ID]\n"
          "Loaded playerdata [REDACTED_ID] for https://example.net/u?n=[REDACTED_USER]&x=1"},
-        {R"({"gtg":"AlicePlays 42"} then GET /profile/AlicePlays%2042 and /search?q=alicePlays+42 and "AlicePlays\u002042")",
-         R"({"gtg":"[REDACTED_USER]"} then GET /profile/[REDACTED_USER] and /search?q=[REDACTED_USER] and "[REDACTED_USER]")"},
-        // A crash report names its player in its own shape, without any "Setting user:" line.
-        {"---- Minecraft Crash Report ----\n\tAll players: 1 total; [EntityPlayerSP['SteveCraft42'/312, l='MpServer']]\n"
-         "\tPlayer Count: 1 / 8; [EntityPlayerMP['SteveCraft42'/312, l='New World']]\n"
-         "\tLevel name: SteveCraft42 base\n\tJava Version: 1.8.0_392, Temurin",
-         "---- Minecraft Crash Report ----\n\tAll players: 1 total; [EntityPlayerSP['[REDACTED_USER]'/312, l='MpServer']]\n"
-         "\tPlayer Count: 1 / 8; [EntityPlayerMP['[REDACTED_USER]'/312, l='New World']]\n"
-         "\tLevel name: [REDACTED_USER] base\n\tJava Version: 1.8.0_392, Temurin"},
-        // A name the log uses for itself is hidden only where a shape names it.
-        {"Setting user: Player\n[CHAT] Player joined the game\nPlayer Count: 1 / 8; Player moved wrongly!",
-         "Setting user: [REDACTED_USER]\n[CHAT] [REDACTED_USER] joined the game\nPlayer Count: 1 / 8; Player moved wrongly!"},
-        // A host a failure names is hidden where it stands, not learned: a mod's update site names no
-        // one's server.
-        {"java.net.UnknownHostException: updates.somemod.example\nDownloading https://updates.somemod.example/v.json",
-         "java.net.UnknownHostException: [REDACTED_SERVER]\nDownloading https://updates.somemod.example/v.json"},
-        // In JSON text, as the bundle writer redacts the whole file: chat ends with its line or its string.
+        // Anyone may type a learning shape into chat: it names no one, and the crash report stays whole.
+        {"[10:09:03] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <Kayla_B> Setting user: preview USER=Memory\n"
+         "---- Minecraft Crash Report ----\nDescription: Rendering screen\n\nMemory: 123 bytes; preview ok",
+         "[10:09:03] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <[REDACTED_USER]> Setting user: [REDACTED_USER] "
+         "USER=[REDACTED_USER]\n"
+         "---- Minecraft Crash Report ----\nDescription: Rendering screen\n\nMemory: 123 bytes; preview ok"},
+        // A friend named like a word of the diagnosis is hidden in the name's shapes only.
+        {"[10:09:04] [Server thread/INFO]: Crash joined the game\n[10:09:05] [Server thread/INFO]: <Crash> hi\n"
+         "---- Minecraft Crash Report ----\n\tLevel name: Crash\n\tEntity Name: Crash\n"
+         "java.lang.NullPointerException: Crash in ticking; Caused by: Crash",
+         "[10:09:04] [Server thread/INFO]: [REDACTED_USER] joined the game\n"
+         "[10:09:05] [Server thread/INFO]: <[REDACTED_USER]> hi\n"
+         "---- Minecraft Crash Report ----\n\tLevel name: [REDACTED_USER]\n\tEntity Name: [REDACTED_USER]\n"
+         "java.lang.NullPointerException: Crash in ticking; Caused by: Crash"},
+        // In JSON text: chat keeps its words up to its line's or string's end.
         {"{\"log\": \"x\\n[CHAT] <Kayla_B> bye \\\"all\\\"\\n[CHAT] <Kayla_B> see you\",\n  \"next\": 1}",
-         "{\"log\": \"x\\n[CHAT] <[REDACTED_USER]> [REDACTED_CHAT]\\n[CHAT] <[REDACTED_USER]> [REDACTED_CHAT]\",\n  "
-         "\"next\": 1}"},
-        // Only whole names go: a longer name holding the short one stays whole.
-        {"[CHAT] Kay joined the game\n[CHAT] <Kayla_B> hi\nKayak mod 1.2 loaded by kay",
-         "[CHAT] [REDACTED_USER] joined the game\n[CHAT] <[REDACTED_USER]> [REDACTED_CHAT]\n"
-         "Kayak mod 1.2 loaded by [REDACTED_USER]"},
+         "{\"log\": \"x\\n[CHAT] <[REDACTED_USER]> bye \\\"all\\\"\\n[CHAT] <[REDACTED_USER]> see you\",\n  \"next\": 1}"},
+        // Only whole names go; a name that is also a word stays a word outside the shapes.
+        {"[10:09:06] [Server thread/INFO]: Kay joined the game\n[CHAT] <Kayla_B> hi\nKayak mod 1.2 loaded by kay",
+         "[10:09:06] [Server thread/INFO]: [REDACTED_USER] joined the game\n[CHAT] <[REDACTED_USER]> hi\n"
+         "Kayak mod 1.2 loaded by kay"},
     };
     for (const Case& c : cases)
         expectRedacted(c);
@@ -234,6 +244,20 @@ TEST(DiagnosticRedactor, KnownIdentitiesAreHiddenInEveryForm)
          "ping [REDACTED_SERVER]:25565 and http://[REDACTED_SERVER]/map, not play.tekkit-friends.network "
          "or xplay.tekkit-friends.net; [[REDACTED_SERVER]]:25565 and 2001:db8::255"},
         {"xuid 2535405290987654 and 12535405290987654", "xuid [REDACTED_ID] and 12535405290987654"},
+        // Written as the game and JSON write it: colour codes, escapes, another case, NBT's halves, NFD.
+        {"[CHAT] \u00a7eSteveCraft42\u00a7r joined; \\u003cSteveCraft42\\u003e; \\u00a7eSteveCraft42; &lt;SteveCraft42&gt;",
+         "[CHAT] \u00a7e[REDACTED_USER]\u00a7r joined; \\u003c[REDACTED_USER]\\u003e; \\u00a7e[REDACTED_USER]; "
+         "&lt;[REDACTED_USER]&gt;"},
+        {"Jos\\u00e9Mine and Jose\u0301Mine and file:///srv/Jos%C3%A9Mine/x and SteveCraft42_base",
+         "[REDACTED_USER] and [REDACTED_USER] and file:///srv/[REDACTED_USER]/x and [REDACTED_USER]_base"},
+        {"069A79F444E94726A5BEFCA90E38AAF5; UUIDMost:475826800676128550L,UUIDLeast:-6503483008858150155L",
+         "[REDACTED_ID]; UUIDMost:[REDACTED_ID],UUIDLeast:-[REDACTED_ID]"},
+        {"textures ewogICJwcm9maWxlSWQiIDogIjA2OWE3OWY0NDRlOTQ3MjZhNWJlZmNhOTBlMzhhYWY1IiwKfQ== ok",
+         "textures [REDACTED_ID] ok"},
+        // A secret by its value; a name that is a word leaves the block and class names whole.
+        {"clientToken 3c0a8f2e-5b1d-4c3e-9f7a-0d1e2f3a4b5c, cached 3c0a8f2e-5b1d-4c3e-9f7a-0d1e2f3a4b5c",
+         "clientToken [REDACTED_TOKEN], cached [REDACTED_TOKEN]"},
+        {"Block: ic2:miner, TileEntityMiner at Miner's base; <Miner> hi", "Block: ic2:miner, TileEntityMiner at Miner's base; <[REDACTED_USER]> hi"},
     };
     for (const Case& c : cases)
         expectRedacted(c, aliceOnHerLaptop());
@@ -273,14 +297,34 @@ TEST(RedactionIdentities, KeepsOnlyValuesThatCanBeToldApart)
     EXPECT_EQ(identities.hosts, (std::set<QString>{"play.tekkit-friends.net", "2001:db8::25", "203.0.113.7"}));
 }
 
-TEST(RedactionIdentities, LearnsFromTheShapesThatNameThem)
+TEST(RedactionIdentities, LearnsOnlyFromTheLinesThatSpeakForTheGame)
 {
-    const RedactionIdentities learned = learnIdentities(QStringLiteral(
-        "Setting user: SteveCraft42\nUUID of player Kayla_B is 8667ba71-b85a-4004-af54-457a9734eed7\n"
-        "{\"gtg\":\"AlicePlays 42\",\"xid\":\"2535405290987654\"}\nUSER=alice\nHOSTNAME=alice-laptop\n"
-        "--server mc.friends.example --port 25565\nConnecting to play.tekkit-friends.net, 25565\n"
-        "Connecting to api.technicpack.net:443\nCan't ping localhost:25565: Connection refused"));
-    EXPECT_EQ(learned.names, (std::set<QString>{"alice", "aliceplays 42", "kayla_b", "stevecraft42"}));
-    EXPECT_EQ(learned.ids, (std::set<QString>{"2535405290987654", "8667ba71b85a4004af54457a9734eed7"}));
-    EXPECT_EQ(learned.hosts, (std::set<QString>{"alice-laptop", "mc.friends.example", "play.tekkit-friends.net"}));
+    struct LearnCase {
+        const char* log;
+        std::set<QString> names;
+        std::set<QString> ids = {};
+        std::set<QString> secrets = {};
+    };
+    const LearnCase cases[] = {
+        {"[20:14:38] [Client thread/INFO] [minecraft/Minecraft]: Setting user: SteveCraft42", {"stevecraft42"}},
+        {"[20:16:25] [Server thread/INFO] [minecraft/MinecraftServer]: Kayla_B joined the game\n"
+         "[20:16:26] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] Bob_2 was slain by Zombie\n"
+         "[20:16:27] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] \u00a77[\u00a7aMember\u00a77] \u00a7fCarl_3\u00a77: hi",
+         {"bob_2", "carl_3", "kayla_b"}},
+        {"[20:16:28] [User Authenticator #1/INFO]: UUID of player Kayla_B is 8667ba71-b85a-4004-af54-457a9734eed7\n"
+         "[20:16:29] [Client thread/INFO]: (Session ID is token:abcdefgh1234:069a79f444e94726a5befca90e38aaf5)",
+         {"kayla_b"}, {"069a79f444e94726a5befca90e38aaf5", "8667ba71b85a4004af54457a9734eed7"}, {"abcdefgh1234"}},
+        // Typed into chat, or outside a line's prefix: nothing.
+        {"[20:16:31] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <Kayla_B> Setting user: preview\n"
+         "[20:16:32] [Client thread/INFO] [minecraft/GuiNewChat]: [CHAT] <Kayla_B> USER=capability Dan_4 joined the game\n"
+         "Setting user: message\n{\"gtg\":\"AlicePlays 42\"}\n--username x86_64",
+         {"kayla_b"}},
+    };
+    for (const LearnCase& c : cases) {
+        SCOPED_TRACE(c.log);
+        const RedactionIdentities learned = learnIdentities(QString::fromUtf8(c.log));
+        EXPECT_EQ(learned.names, c.names);
+        EXPECT_EQ(learned.ids, c.ids);
+        EXPECT_EQ(learned.secrets, c.secrets);
+    }
 }

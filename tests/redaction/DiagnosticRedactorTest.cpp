@@ -1,4 +1,4 @@
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
 #include "support/QtPrinters.h"
 
@@ -220,7 +220,7 @@ TEST(DiagnosticRedactor, RedactionIsSettledAfterOneCall)
 
 TEST(DiagnosticRedactor, EveryLogShapeRuleCompiles)
 {
-    EXPECT_EQ(DiagnosticRedactor::logShapeRules().size(), 19u);
+    EXPECT_EQ(DiagnosticRedactor::logShapeRules().size(), 20u);
 }
 
 // The shapes launcher and game logs write secrets in, and the diagnosis lines around them that must stay.

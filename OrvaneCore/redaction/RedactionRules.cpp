@@ -1,6 +1,6 @@
-#include "model/RedactionRules.h"
+#include "redaction/RedactionRules.h"
 
-#include "model/ServiceHosts.h"
+#include "redaction/ServiceHosts.h"
 
 namespace orvane::RedactionRules {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
-#include "model/IdentityLearner.h"
-#include "model/IdentityMatcher.h"
-#include "model/RedactionRules.h"
+#include "redaction/IdentityLearner.h"
+#include "redaction/IdentityMatcher.h"
+#include "redaction/RedactionRules.h"
 
 #include <QDir>
 #include <QMutex>
@@ -197,6 +197,9 @@ const std::vector<Rule>& logShapeRules()
                 {R"re((?:(?<![\p{L}\p{N}:.])|(?<=\\[nrt]))(?:\[fd[0-9a-f]{2}(?::[0-9a-f]{0,4}){2,7}\](?::\d{1,5})?|fd[0-9a-f]{2}(?::[0-9a-f]{0,4}){2,7}(?![\p{L}\p{N}:])))re",
                  R"re([REDACTED_SERVER])re"},
                 {R"re((setting user:\h*)[^\s,;"'\\]+)re", R"re($1[REDACTED_USER])re"},
+                // The launcher's client token, as its log and its JSON write it.
+                {R"re(((?<![\p{L}\p{N}])client[_-]?token\\?["']?(?:\h*[:=]\h*|\h+)\\?["']?)(?!\[REDACTED)[^\s,;}&"'\\]+)re",
+                 R"re($1[REDACTED_TOKEN])re"},
                 {R"re(((?:(?<![\p{L}\p{N}_.-])|(?<=-D|\\[nrt]))user\.name\\?["']?\h*[:=]\h*\\?["']?\h*)[^\s,;}&"'\\]+)re",
                  R"re($1[REDACTED_USER])re"},
             },
@@ -232,6 +235,11 @@ QString redact(const QString& text, const QString& home)
 
 QString redact(const QString& text, const QString& home, const RedactionIdentities& known)
 {
+    return redact(text, home, known, IdentityMatcher(known));
+}
+
+QString redact(const QString& text, const QString& home, const RedactionIdentities& known, const IdentityMatcher& knownMatcher)
+{
     // One rule can expose what another must catch (an address right after an e-mail address loses its
     // word boundary only once the address is gone; "/home//home/x" shows its outer folder only once the
     // inner one is "$HOME"), so the rules run until the text settles. Each pass that changes anything
@@ -241,8 +249,12 @@ QString redact(const QString& text, const QString& home, const RedactionIdentiti
     QString result = RedactionRules::withPairedSurrogates(text);
     // The identities are learned from the text as it came, before any rule hid the lines that name them.
     RedactionIdentities identities = learnIdentities(result);
-    identities.merge(known);
-    const IdentityMatcher matcher(identities);
+    std::optional<IdentityMatcher> learnedMatcher;
+    if (!known.holds(identities)) {
+        identities.merge(known);
+        learnedMatcher.emplace(identities);
+    }
+    const IdentityMatcher& matcher = learnedMatcher ? *learnedMatcher : knownMatcher;
     const qsizetype maximumPasses = result.size() + 1;
     for (qsizetype pass = 0; pass < maximumPasses; ++pass) {
         QString next = redactOnce(result, path, matcher);

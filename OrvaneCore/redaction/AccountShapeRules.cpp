@@ -1,5 +1,5 @@
-#include "model/DiagnosticRedactor.h"
-#include "model/RedactionRules.h"
+#include "redaction/DiagnosticRedactor.h"
+#include "redaction/RedactionRules.h"
 
 #include <iterator>
 
@@ -16,10 +16,13 @@ using RedactionRules::notAKeptHost;
 const char* const playerName = R"re((?:[A-Za-z0-9_]{3,16}+|\[REDACTED_USER\]))re";
 // Where the game's log lines and chat lines begin to speak about a player.
 const char* const lineStart = R"re(((?:\[CHAT\]|\]:)\h+))re";
-// What a chat message says, up to the end of its line: in JSON text up to an escaped line break or
-// the closing quote of the string, in the launcher's console up to the end of its CDATA.
-const char* const chatText =
-    R"re((?:(?!\]\]>)(?!"(?:,?\h*(?:\r?\n|$)|\h*[}\]]))[^\r\n\\]|\\(?![nrt])[^\r\n])*+)re";
+// What the game writes after a player's name when the player died.
+const char* const deathWords =
+    R"re((?:was (?:slain|shot|killed|blown up|fireballed|pummeled|pricked|squashed|squished|impaled|struck|burnt)re"
+    R"re(|doomed|knocked|frozen|stung|poked|skewered|obliterated)|fell |drowned|died|burned to death|blew up)re"
+    R"re(|hit the ground too hard|starved to death|suffocated in a wall|tried to swim in lava|withered away)re"
+    R"re(|went up in flames|walked into (?:fire|a cactus)|experienced kinetic energy|discovered the floor was lava)re"
+    R"re(|froze to death|went off with a bang))re";
 // A JSON key's closing quote and colon and the value's opening quote, plain or inside JSON text.
 const char* const jsonValue = R"re(\\?"\s*:\s*\\?")re";
 // A value that holds no marker yet.
@@ -42,21 +45,23 @@ std::vector<Rule> peopleRules()
 {
     return compile(
         {
-            // Chat: the speaker and what was said, whispered or acted (an emote only on a chat line: a log
-            // line may begin with a "*" of its own).
-            {s(R"re(((?:\[CHAT\]|\]:)\h+)<)re") + s(playerName) + s(R"re(>(?:\h)re") + s(chatText) + s(")?"),
-             R"re($1<[REDACTED_USER]> [REDACTED_CHAT])re"},
-            {s(R"re((\[CHAT\]\h+)\*\h+)re") + s(playerName) + s(R"re(\h+)re") + s(chatText),
-             R"re($1* [REDACTED_USER] [REDACTED_CHAT])re"},
-            {s(lineStart) + s(playerName) + s(R"re((\h+whispers to you:\h*))re") + s(chatText),
-             R"re($1[REDACTED_USER]$2[REDACTED_CHAT])re"},
-            {s(R"re((you whisper to\h+))re") + s(playerName) + s(R"re((:\h*))re") + s(chatText),
-             R"re($1[REDACTED_USER]$2[REDACTED_CHAT])re"},
-            // Names in the game's lines about players, where a log line or a chat line begins.
-            {s(lineStart) + s(R"re([A-Za-z0-9_]{3,16}+(?=\h(?:joined|left) the game|\h+lost connection:)re")
-                 + s(R"re(|\h+has (?:made the advancement|completed the challenge|reached the goal)\h)re")
-                 + s(R"re(|\[[^\]\s]*\]\h+logged in with entity id))re"),
+            // Chat: the speaker only; what was said, whispered or acted stays (an emote only on a chat
+            // line: a log line may begin with a "*" of its own).
+            {s(R"re(((?:\[CHAT\]|\]:)\h+<)[A-Za-z0-9_]{3,16}+(?=>))re"), R"re($1[REDACTED_USER])re"},
+            {s(R"re((\[CHAT\]\h+\*\h+)[A-Za-z0-9_]{3,16}+(?=\h))re"), R"re($1[REDACTED_USER])re"},
+            {s(lineStart) + s(R"re([A-Za-z0-9_]{3,16}+(?=\h+whispers to you:))re"), R"re($1[REDACTED_USER])re"},
+            {s(R"re((you whisper to\h+)[A-Za-z0-9_]{3,16}+(?=:))re"), R"re($1[REDACTED_USER])re"},
+            // A server's own chat format: ranks before the author, colour codes anywhere around it.
+            {s(R"re((\[CHAT\]\h+(?:(?:§.)*\[[^\]\r\n]{1,24}\](?:§.)*\h?)+(?:§.)*)[A-Za-z0-9_]{3,16}+)re")
+                 + s(R"re((?=(?:§.)*(?::|\h»|\h>>)\h))re"),
              R"re($1[REDACTED_USER])re"},
+            // Names in the game's lines about players, where a log line or a chat line begins.
+            {s(lineStart) + s(R"re((?:§.)*[A-Za-z0-9_]{3,16}+(?=(?:§.)*(?:\h(?:joined|left) the game|\h+lost connection:)re")
+                 + s(R"re(|\h+has (?:made the advancement|completed the challenge|reached the goal)\h)re")
+                 + s(R"re(|\[[^\]\s]*\]\h+logged in with entity id|\h)re") + s(deathWords) + s("))"),
+             R"re($1[REDACTED_USER])re"},
+            // The players a server lists.
+            {s(R"re((?:players online:\h*|\G,\h*)\K[A-Za-z0-9_]{3,16}+(?![\p{L}\p{N}_]))re"), R"re([REDACTED_USER])re"},
             // The address a player came from; the own machine's loopback stays.
             {s(R"re((?<=[A-Za-z0-9_\]])(\[/)(?!127\.|\[?::1\]?:|\[REDACTED)[^\]\s]+(?=\]\h+logged in with entity id))re"),
              R"re($1[REDACTED_SERVER])re"},
@@ -72,14 +77,26 @@ std::vector<Rule> peopleRules()
              R"re($1[REDACTED_USER])re"},
             {s(R"re((logged in as\h++)(?!\[REDACTED)[A-Za-z0-9_]{3,16}+(?![\p{L}\p{N}_]))re"), R"re($1[REDACTED_USER])re"},
             // Names and account ids in sign-in and profile replies.
-            {s(R"re((\\?"(?:gtg|username|gamertag|playerName|player_name))re") + s(jsonValue)
+            {s(R"re((\\?"(?:gtg|username|gamertag|playerName|player_name|profileName|displayName))re") + s(jsonValue)
                  + s(R"re()(?!\[REDACTED)[^"\\]+)re"),
              R"re($1[REDACTED_USER])re"},
             {s(R"re((\\?"(?:xid|user_id|userId|selectedProfile|profileId))re") + s(jsonValue)
                  + s(R"re()(?!\[REDACTED)[^"\\]+)re"),
              R"re($1[REDACTED_ID])re"},
             {s(R"re(([?&#]user_id=)(?!\[REDACTED)[^&#\s"'\\]+)re"), R"re($1[REDACTED_ID])re"},
-            {s(R"re((session id is\h+)(?!\[REDACTED_TOKEN\](?![^\s,;"'\\]))[^\s,;"'\\]+)re"), R"re($1[REDACTED_TOKEN])re"},
+            // A game profile as sign-in and profile replies write it: an id of 32 digits beside a name.
+            {s(R"re((\\?"id\\?"\s*:\s*\\?")[0-9a-f]{32}(?=\\?"\s*,\s*\\?"name\\?"))re"), R"re($1[REDACTED_ID])re"},
+            {s(R"re((\\?"id\\?"\s*:\s*\\?"\[REDACTED_ID\]\\?"\s*,\s*\\?"name\\?"\s*:\s*\\?")(?!\[REDACTED)[^"\\]+)re"),
+             R"re($1[REDACTED_USER])re"},
+            {s(R"re((\\?"name\\?"\s*:\s*\\?")(?!\[REDACTED)[^"\\]+(?=\\?"\s*,\s*\\?"id\\?"\s*:\s*\\?"[0-9a-f]{32}))re"),
+             R"re($1[REDACTED_USER])re"},
+            {s(R"re((\\?"name\\?"\s*:\s*\\?"\[REDACTED_USER\]\\?"\s*,\s*\\?"id\\?"\s*:\s*\\?")[0-9a-f]{32})re"),
+             R"re($1[REDACTED_ID])re"},
+            // The session line keeps its words: only the token and the id in it go.
+            {s(R"re((session id is\h+token:)(?!\[REDACTED)[^:\s)]+)re"), R"re($1[REDACTED_TOKEN])re"},
+            {s(R"re((session id is\h+token:\[REDACTED_TOKEN\]:))re") + s(uuid), R"re($1[REDACTED_ID])re"},
+            {s(R"re((session id is\h+)(?!token:)(?!\[REDACTED_TOKEN\](?![^\s,;"'\\]))[^\s,;"'\\]+)re"),
+             R"re($1[REDACTED_TOKEN])re"},
             // A player's save files are named after the player's UUID.
             {s(R"re(((?:playerdata|stats|advancements)(?:/|\\/|\\\\|\\)))re") + s(uuid) + s(R"re((?=\.))re"),
              R"re($1[REDACTED_ID])re"},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/RedactionIdentities.h"
+#include "redaction/RedactionIdentities.h"
 
 #include <QString>
 
