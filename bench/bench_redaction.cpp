@@ -1,7 +1,7 @@
 // The diagnostic redactor over a client log of 2 MB and of 50 MB, as a support bundle redacts it:
 // the cost must grow with the log's length, not with the number of names it learns.
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -78,6 +78,7 @@ SessionPort::LatestBackups CompanionSessionPort::latestBackups()
 RestoreResult CompanionSessionPort::restoreWorlds() { return m_session->restoreWorlds(); }
 ApplyResult CompanionSessionPort::applyBalanced() { return m_session->applyBalanced(); }
 RestoreResult CompanionSessionPort::restoreOverlay() { return m_session->restoreOverlay(); }
+bool CompanionSessionPort::balancedInEffect() { return m_session->balancedInEffect(); }
 
 LaunchResult CompanionSessionPort::launchSelectedPack(const LaunchEventHandler& onEvent)
 {

@@ -45,6 +45,7 @@ public:
     RestoreResult restoreWorlds() override;
     ApplyResult applyBalanced() override;
     RestoreResult restoreOverlay() override;
+    bool balancedInEffect() override;
     LaunchResult launchSelectedPack(const LaunchEventHandler& onEvent) override;
     bool cancelActiveLaunch() override;
     WrittenDiagnostics writeDiagnostics() override;

@@ -60,6 +60,7 @@ public:
     virtual RestoreResult restoreWorlds() = 0;
     virtual ApplyResult applyBalanced() = 0;
     virtual RestoreResult restoreOverlay() = 0;
+    virtual bool balancedInEffect() = 0;
 
     // --- Launch ---
     // Blocks its pool thread for the whole watch; `onEvent` is called on that thread for every live

@@ -33,6 +33,7 @@ void AppModel::setStateForTesting(const AppModelState& state)
     setCapability(state.capability);
     setInspection(state.inspection);
     setBackup(state.backup);
+    setBalancedInEffect(state.balancedInEffect);
     setApplyResult(state.applyResult);
     setRestoreResult(state.restoreResult);
     setProviderLaunchResult(state.providerLaunchResult);
@@ -127,6 +128,11 @@ void AppModel::setInspection(const std::optional<InstallInspection>& value)
 void AppModel::setBackup(const std::optional<BackupManifest>& value)
 {
     assign(&AppModelState::backup, value, &AppModel::backupChanged);
+}
+
+void AppModel::setBalancedInEffect(bool value)
+{
+    assign(&AppModelState::balancedInEffect, value, &AppModel::balancedInEffectChanged);
 }
 
 void AppModel::setApplyResult(const std::optional<ApplyResult>& value)

@@ -87,6 +87,7 @@ public:
     const std::optional<CapabilityReport>& capability() const { return m_state.capability; }
     const std::optional<InstallInspection>& inspection() const { return m_state.inspection; }
     const std::optional<BackupManifest>& backup() const { return m_state.backup; }
+    bool balancedInEffect() const { return m_state.balancedInEffect; }
     const std::optional<ApplyResult>& applyResult() const { return m_state.applyResult; }
     const std::optional<RestoreResult>& restoreResult() const { return m_state.restoreResult; }
     const std::optional<LaunchResult>& providerLaunchResult() const { return m_state.providerLaunchResult; }
@@ -141,6 +142,7 @@ Q_SIGNALS:
     void capabilityChanged();
     void inspectionChanged();
     void backupChanged();
+    void balancedInEffectChanged();
     void applyResultChanged();
     void restoreResultChanged();
     void providerLaunchResultChanged();
@@ -176,6 +178,7 @@ private:
     void setCapability(const std::optional<CapabilityReport>& value);
     void setInspection(const std::optional<InstallInspection>& value);
     void setBackup(const std::optional<BackupManifest>& value);
+    void setBalancedInEffect(bool value);
     void setApplyResult(const std::optional<ApplyResult>& value);
     void setRestoreResult(const std::optional<RestoreResult>& value);
     void setProviderLaunchResult(const std::optional<LaunchResult>& value);

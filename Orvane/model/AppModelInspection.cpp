@@ -135,6 +135,8 @@ QCoro::Task<> AppModel::refreshReadiness()
             setCapability(std::move(capability));
         if (auto inspection = co_await onSession([](SessionPort& s) { return s.lastInspection(); }))
             setInspection(std::move(inspection));
+        // The restore is offered only where it would put something back.
+        setBalancedInEffect(co_await onSession([](SessionPort& s) { return s.balancedInEffect(); }));
     } catch (const ModelGone&) {
         throw;
     } catch (...) {

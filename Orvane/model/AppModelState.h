@@ -31,6 +31,7 @@ struct AppModelState {
     std::optional<CapabilityReport> capability;
     std::optional<InstallInspection> inspection;
     std::optional<BackupManifest> backup; // the latest overlay (settings) backup
+    bool balancedInEffect = true;         // a restore would find Balanced in effect on something
     std::optional<ApplyResult> applyResult;
     std::optional<RestoreResult> restoreResult; // of the last overlay restore
     std::optional<LaunchResult> providerLaunchResult;

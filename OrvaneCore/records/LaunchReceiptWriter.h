@@ -2,7 +2,7 @@
 
 #include "platform/FileOperations.h"
 #include "records/LaunchReceipt.h"
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 
 #include <QDateTime>
 #include <QString>

@@ -5,8 +5,8 @@
 #include "json/JsonWriter.h"
 #include "model/OrvaneError.h"
 #include "platform/PathText.h"
+#include "redaction/DiagnosticRedaction.h"
 
-#include <QStringDecoder>
 
 namespace orvane {
 
@@ -15,14 +15,6 @@ namespace {
 OrvaneError invalidBundle()
 {
     return OrvaneError::io(QStringLiteral("Orvane refused to write an invalid diagnostic bundle after redaction."));
-}
-
-// Bytes that are not UTF-8 count as no text at all.
-QString utf8TextOrEmpty(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    return decoder.hasError() ? QString() : text;
 }
 
 } // namespace
@@ -50,7 +42,9 @@ std::filesystem::path SupportBundleWriter::write(const DiagnosticSummary& summar
     copy.redactedLog = m_redaction(copy.redactedLog);
     copy.preview = m_redaction(copy.preview);
 
-    const QByteArray bytes = m_redaction(utf8TextOrEmpty(encodeJson(toJson(copy)))).toUtf8();
+    // Each value is redacted before the JSON is written: no learned word reaches a key or the
+    // structure, and an escape the encoder writes cannot hide a name from the redactor.
+    const QByteArray bytes = encodeJson(redactJsonValues(toJson(copy), m_redaction).toObject());
     try {
         fromJson<DiagnosticSummary>(JsonReader::parse(bytes, QStringLiteral("DiagnosticSummary")).object());
     } catch (const DecodingError&) {

@@ -2,7 +2,7 @@
 
 #include "model/DiagnosticSummary.h"
 #include "platform/FileOperations.h"
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,8 +20,9 @@ public:
 
     const std::filesystem::path& directory() const { return m_directory; }
 
-    // Redacts the summary's log and preview, then the whole JSON once more; a bundle that no longer
-    // reads back as a summary is refused with OrvaneError::io and nothing is written. A bundle of
+    // Redacts the summary's log and preview, then every value of its JSON before the JSON is written;
+    // a bundle that does not read back as a summary is refused with OrvaneError::io and nothing is
+    // written. A bundle of
     // the same second is replaced. Returns the file's path.
     std::filesystem::path write(const DiagnosticSummary& summary) const;
 

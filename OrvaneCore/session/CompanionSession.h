@@ -27,7 +27,7 @@
 #include "platform/ProcessEnvironment.h"
 #include "records/BackupStore.h"
 #include "records/LaunchReceipt.h"
-#include "records/Redaction.h"
+#include "redaction/Redaction.h"
 #include "session/CompanionSessionSeams.h"
 #include "technic/ApplicationOpener.h"
 #include "technic/InstallInspector.h"
@@ -164,10 +164,14 @@ public:
     LatestBackups latestBackups();
     RestoreResult restoreWorlds();
     ApplyResult applyBalanced();
-    // Undoes Balanced: every key it wrote to an overlay file goes back to its value from before
-    // Balanced first took effect on that file (or goes, where it was absent then), from the verified
-    // snapshot that holds it; everything else the files hold now stays. All files change or none.
+    // Undoes Balanced where it is still in effect: every key an Apply wrote since the last restore
+    // of it that still holds Balanced's value goes back to its value from before (or goes, where it
+    // was absent then), from the verified snapshot that holds it; everything else the files hold now
+    // stays. All files change or none; with nothing in effect, none changes and the message says so.
     RestoreResult restoreOverlay();
+    // False when a restore of the last inspected instance would find Balanced in effect on nothing,
+    // by the record and the files now (a store without the record answers true: its restore decides).
+    bool balancedInEffect();
 
     // --- Launch ---
 
@@ -188,11 +192,6 @@ public:
 
     // --- Pure helpers ---
 
-    // The instance's options.txt and bin/runData, then the data folder's settings.json when known.
-    static std::vector<std::filesystem::path> overlayTargetFiles(const InstallInspection& inspection,
-                                                                 const std::filesystem::path& instanceRoot);
-    // The standardised paths of the instance's options.txt and bin/runData that do not exist.
-    static std::vector<QString> missingOverlayFiles(const InstallInspection& inspection);
     // "<pack> provider=<id> mode=<mode> state=<state> message=<message>"
     static QString launchResultSummary(const LaunchResultDiagnostic& diagnostic);
 

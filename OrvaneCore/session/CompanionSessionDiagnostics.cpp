@@ -110,6 +110,7 @@ CompanionSession::WrittenDiagnostics CompanionSession::writeDiagnostics()
                       m_hostName ? m_hostName() : QString(),
                       inspection ? inspection->instanceRoot : std::nullopt,
                       inspection ? inspection->technicRoot : std::nullopt,
+                      m_lastLaunch ? m_lastLaunch->logExcerpt : QString(),
                   },
                   *m_files));
     const DiagnosticSummary summary{

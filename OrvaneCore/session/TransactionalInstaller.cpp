@@ -26,6 +26,8 @@ QByteArray technicJson(const QJsonObject& object)
 
 } // namespace
 
+const QString TransactionalInstaller::packJava = QStringLiteral("1.8");
+
 TransactionalInstaller::TransactionalInstaller(std::shared_ptr<FileOperations> fileOperations)
     : m_files(std::move(fileOperations))
 {
@@ -93,7 +95,7 @@ TransactionalInstaller::PendingWrite TransactionalInstaller::prepareRunData(
     runData.insert(QStringLiteral("memory"), QString::number(plan.memoryMegabytes));
     QStringList keys{QStringLiteral("memory")};
     if (!runData.contains(QStringLiteral("java"))) {
-        runData.insert(QStringLiteral("java"), QStringLiteral("1.8"));
+        runData.insert(QStringLiteral("java"), packJava);
         keys.append(QStringLiteral("java"));
     }
     return {file, technicJson(runData), existingModeOr(file, 0644), keys};

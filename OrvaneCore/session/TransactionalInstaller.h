@@ -35,6 +35,9 @@ public:
         bool operator==(const PendingWrite&) const = default;
     };
 
+    // The Java a bin/runData without one is given.
+    static const QString packJava;
+
     explicit TransactionalInstaller(std::shared_ptr<FileOperations> fileOperations);
 
     // Checks the plan's components against `policy`, prepares every file and writes them in order

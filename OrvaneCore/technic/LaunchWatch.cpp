@@ -1,6 +1,6 @@
 #include "technic/LaunchWatch.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 #include "technic/TechnicFileReading.h"
 
 #include <sys/stat.h>

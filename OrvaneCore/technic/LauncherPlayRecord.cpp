@@ -1,6 +1,6 @@
 #include "technic/LauncherPlayRecord.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 #include "model/StatusLineText.h"
 #include "technic/StartupFailureLines.h"
 

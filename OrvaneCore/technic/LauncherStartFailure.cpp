@@ -1,6 +1,6 @@
 #include "technic/LauncherStartFailure.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 #include "model/StatusLineText.h"
 
 #include <QRegularExpression>

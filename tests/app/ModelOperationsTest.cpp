@@ -305,5 +305,17 @@ TEST(ModelOperations, SelectingAPackForgetsThePreviousPacksResultsUnlessTheSessi
     EXPECT_EQ(direct.session->callNames(), (QStringList{"selectPack", "handoffReadiness"}));
 }
 
+TEST(ModelOperations, TheRestoreIsOfferedOnlyWhileTheSessionFindsBalancedInEffect)
+{
+    ModelHarness h;
+    scriptHealthySession(*h.session);
+    h.session->store([](FakeSession::Stored& s) { s.balancedInEffect = false; });
+    ASSERT_TRUE(h.run([](AppModel& m) { return m.restoreSettings(); }));
+    EXPECT_FALSE(h.model->balancedInEffect());
+    h.session->store([](FakeSession::Stored& s) { s.balancedInEffect = true; });
+    ASSERT_TRUE(h.run([](AppModel& m) { return m.applyBalanced(); }));
+    EXPECT_TRUE(h.model->balancedInEffect());
+}
+
 } // namespace
 } // namespace orvane

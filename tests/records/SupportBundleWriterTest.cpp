@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace orvane;
 using test::TempDir;
@@ -72,16 +73,22 @@ TEST(SupportBundleWriter, TheAccountNameAndSecretsNeverReachTheFile)
     EXPECT_EQ(stored.redactedLog, QStringLiteral("Loading from $HOME/saves with accessToken=[REDACTED_TOKEN]"));
     EXPECT_EQ(stored.createdAt, second);
 
-    // The free texts are redacted as plain text before the whole JSON is redacted once more.
+    // The free texts are redacted as plain text, then each value of the JSON before it is written: never
+    // a key, an enumerated value, a date or the JSON text itself.
     std::vector<QString> seen;
     SupportBundleWriter(dir.path(), [&seen](const QString& text) {
         seen.push_back(text);
         return text;
     }).write(summaryAt(second, QStringLiteral("Preview")));
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen[0], summaryAt(second).redactedLog);
     EXPECT_EQ(seen[1], QStringLiteral("Preview"));
-    EXPECT_TRUE(seen[2].startsWith(QLatin1Char('{')));
+    for (const QString& text : seen) {
+        EXPECT_FALSE(text.startsWith(QLatin1Char('{'))) << text.toStdString();
+        EXPECT_NE(text, QStringLiteral("capability"));
+        EXPECT_NE(text, QStringLiteral("arm64"));
+        EXPECT_NE(text, QStringLiteral("2026-12-09T10:03:07Z"));
+    }
 
     // A log with the game's command line and a connection line, as the launcher and the game write them.
     DiagnosticSummary launch = summaryAt(second);
@@ -100,32 +107,25 @@ TEST(SupportBundleWriter, TheAccountNameAndSecretsNeverReachTheFile)
                              "[12:01:00] [Server Connector #1/INFO]: Connecting to [REDACTED_SERVER], 25565"));
 }
 
-TEST(SupportBundleWriter, ARedactionThatBreaksTheJsonIsRefusedAndNothingIsWritten)
+TEST(SupportBundleWriter, NoRedactionCanBreakTheJsonAndAFailedWriteLeavesNothing)
 {
     TempDir dir;
-    const auto breaking = [](const QString& text) {
-        QString out = text;
-        return out.replace(QStringLiteral("\"preview\""), QStringLiteral("preview"));
-    };
+    // A redaction that writes JSON syntax and the bundle's own keys into every value it is given.
+    const auto hostile = [](const QString&) { return QStringLiteral("\"}, \"preview\": {\"capability\": 1} \\u0022"); };
     const std::filesystem::path folder = dir / "diagnostics";
-    try {
-        SupportBundleWriter(folder, breaking).write(summaryAt(second));
-        FAIL() << "written";
-    } catch (const OrvaneError& error) {
-        EXPECT_EQ(error, OrvaneError::io("Orvane refused to write an invalid diagnostic bundle after redaction."));
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
-
-    // Still JSON, but no longer a summary: refused as well.
-    const auto dropsCapability = [](const QString& text) {
-        QString out = text;
-        return out.replace(QStringLiteral("\"capability\""), QStringLiteral("\"c\""));
-    };
-    EXPECT_THROW(SupportBundleWriter(folder, dropsCapability).write(summaryAt(second)), OrvaneError);
+    const QByteArray bytes = test::readFile(SupportBundleWriter(folder, hostile).write(summaryAt(second)));
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(bytes, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(object.keys(), (QStringList{"capability", "createdAt", "inspection", "preview", "redactedLog"}));
+    const DiagnosticSummary stored = fromJson<DiagnosticSummary>(object);
+    EXPECT_EQ(stored.capability.architecture, QStringLiteral("arm64"));
+    EXPECT_EQ(stored.createdAt, second);
+    EXPECT_EQ(stored.preview, hostile(QString()));
 
     auto faulty = std::make_shared<test::FaultyFileOperations>();
     faulty->failOn(test::FaultyFileOperations::Op::writeAtomically, 1);
-    EXPECT_THROW(SupportBundleWriter(folder, redactionFor(home), faulty).write(summaryAt(second)), std::system_error);
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_THROW(SupportBundleWriter(dir / "failed", redactionFor(home), faulty).write(summaryAt(second)),
+                 std::system_error);
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "failed"));
 }

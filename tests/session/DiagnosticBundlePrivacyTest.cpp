@@ -1,6 +1,6 @@
 #include "session/CompanionSession.h"
 
-#include "model/DiagnosticRedactor.h"
+#include "redaction/DiagnosticRedactor.h"
 #include "platform/PathText.h"
 
 #include "session/LaunchRig.h"
@@ -52,13 +52,12 @@ void collectStrings(const QJsonValue& value, QStringList& out)
 }
 
 // What the player, the friend, the account, the machine and the servers must never show as, and the
-// secrets and chat around them: in any letter case.
+// secrets around them: in any letter case. What was said in chat stays.
 const char* const identities[] = {
-    "SteveCraft42", "Kayla", "AlicePlays", "alice", "069a79f4", "44e9-4726", "fca90e38aaf5", "8667ba71",
+    "SteveCraft42", "Kayla_B", "AlicePlays", "alice", "069a79f4", "44e9-4726", "fca90e38aaf5", "8667ba71",
     "457a9734eed7", "2535405290987654", "9f2c1a7b3d4e5f60", "12345678901234567890", "tekkit-friends",
     "friends-smp", "192.168.1.23", "2001:db8::25", "3c:22:fb", "fbff:fe1a", "EwAoA8l6", "C507_BAY", "CrlsXkP1",
-    "KNd7gX", "yR3fq8", "eyJhbGci", "eyJlbmMi", "AbCdEfGhIjKl", "0123456789abcdef0123456789abcdef", "9907",
-    "add me", "the quarry", "opening to LAN",
+    "KNd7gX", "yR3fq8", "eyJhbGci", "eyJlbmMi", "AbCdEfGhIjKl", "0123456789abcdef0123456789abcdef",
 };
 
 // Lines that diagnose the crash, as they must still read in the bundle's log.
@@ -84,6 +83,7 @@ const char* const diagnosis[] = {
     "\t| LCHIJA | appliedenergistics2 | 1.12.2-4.4.4 |",
     "\tIs Modded: Definitely; Client brand changed to 'fml,forge'\n",
     "Game process exited with code 255\n",
+    "> hey [REDACTED_USER]! add me, kayla#1234 - the base door code is 9907\n",
     "GET https://profile.xboxlive.com/users/xuid([REDACTED_ID])/profile/settings?settings=Gamertag failed: 401",
 };
 
@@ -107,6 +107,9 @@ TEST(DiagnosticBundlePrivacy, ABundleOfARealSessionNamesNoOneAndKeepsTheDiagnosi
     writeFile(instance / "logs" / "latest.log", clientLog);
     writeFile(instance / "crash-reports" / "crash-2026-12-10_20.31.07-server.txt", crashReport);
     writeFile(rig.home.dataRoot() / "logs" / "techniclauncher_2026-12-10.log", launcherLog);
+    // The launcher's accounts: the Microsoft account's gamertag and Xbox id.
+    writeFile(rig.home.dataRoot() / "users.json",
+              R"({"savedUsers":{"x":{"xboxProfile":{"gamertag":"AlicePlays 42","xuid":"2535405290987654"}}}})");
     writeFile(instance / "servers.dat",
               serverListBytes({{QStringLiteral("Friends SMP"), QStringLiteral("mc.friends-smp.example"),
                                 QString(2048, QLatin1Char('Q')), true},
@@ -152,6 +155,7 @@ TEST(DiagnosticBundlePrivacy, ABundleOfARealSessionNamesNoOneAndKeepsTheDiagnosi
                   QStringLiteral("lastServer")),
               QStringLiteral("[REDACTED_SERVER]"));
     EXPECT_TRUE(written.summary.preview.contains(QLatin1String("Pack: 1.2.6 Forge: 1.12.2-forge-14.23.5.2860")));
-    // The bundle as written is settled: redacting it again changes nothing.
-    EXPECT_EQ(DiagnosticRedactor::redact(QString::fromUtf8(bytes), pathText(rig.home.home())), QString::fromUtf8(bytes));
+    // The bundle as written is settled: redacting its values again changes nothing.
+    for (const QString& text : strings)
+        EXPECT_EQ(DiagnosticRedactor::redact(text, pathText(rig.home.home())), text);
 }

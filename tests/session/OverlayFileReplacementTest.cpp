@@ -1,4 +1,4 @@
-#include "session/OverlayFileReplacement.h"
+#include "session/overlay/OverlayFileReplacement.h"
 
 #include "json/DescribedError.h"
 #include "session/OverlayFiles.h"

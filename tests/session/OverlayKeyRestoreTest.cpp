@@ -1,4 +1,4 @@
-#include "session/OverlayKeyRestore.h"
+#include "session/overlay/OverlayKeyRestore.h"
 
 #include "model/OrvaneError.h"
 

@@ -66,13 +66,14 @@ QByteArray packStyle(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// One overlay file as the test follows it: the values from before Balanced, and what its own
-// programs last wrote (with how they format it; absent after an Apply reformatted it).
+// One overlay file as the test follows it: for each key Balanced is in effect on, its value from
+// before (absent: none), and what its own programs last wrote (with how they format it; absent
+// after an Apply reformatted it).
 struct Followed {
     std::filesystem::path path;
     bool options = false;
-    std::optional<QByteArray> original; // as it was when Balanced first took effect on it
-    bool known = false, inEffect = false;
+    std::optional<QByteArray> original; // as it was when Balanced last took effect on it from none
+    std::map<QString, std::optional<QJsonValue>> origins;
     QJsonObject values;                 // every key and value its programs wrote
     QByteArray (*style)(const QJsonObject&) = nullptr;
     bool untouched = true;              // nothing but Orvane changed it
@@ -181,54 +182,94 @@ private:
         writeFile(file.path, style(values));
     }
 
+    // The keys the plan writes to `file`, with Balanced's values.
+    std::map<QString, QJsonValue> balanced(const Followed& file, const OverlayPlan& plan) const
+    {
+        std::map<QString, QJsonValue> keys;
+        if (file.options) {
+            for (const auto& [key, value] : plan.options)
+                keys[key] = value;
+        } else if (&file == &m_settings) {
+            keys[QStringLiteral("memory")] = qint64(plan.memorySettingsId);
+            if (plan.disableMojangJava || plan.enableMojangJava)
+                keys[QStringLiteral("useMojangJava")] = plan.enableMojangJava && !plan.disableMojangJava;
+        } else {
+            keys[QStringLiteral("memory")] = QString::number(plan.memoryMegabytes);
+        }
+        return keys;
+    }
+
     void apply(int index)
     {
         m_playing = index;
         Instance& in = m_instances[index];
+        std::map<Followed*, std::optional<QByteArray>> before;
+        for (Followed* file : {&in.options, &in.runData, &m_settings})
+            before[file] = bytesOf(file->path);
+        in.session->applyBalanced();
+        const OverlayPlan plan = *in.session->lastPlan();
         for (Followed* file : {&in.options, &in.runData, &m_settings}) {
-            // Balanced first takes effect on a file it writes (settings.json only where it exists).
-            if ((!file->known || !file->inEffect) && (file != &m_settings || bytesOf(file->path))) {
-                file->original = bytesOf(file->path);
-                file->known = file->inEffect = true;
+            if (file == &m_settings && !before[file])
+                continue; // settings.json is edited only where it exists
+            if (file->origins.empty()) {
+                file->original = before[file];
+                file->untouched = true;
+            }
+            const QJsonObject was = before[file] ? valuesOf(*file, *before[file]) : QJsonObject{};
+            for (const auto& [key, value] : balanced(*file, plan)) {
+                // Still in effect: the origin stays; otherwise the value now becomes it.
+                if (!file->origins.contains(key) || was.value(key) != value)
+                    file->origins[key] = was.contains(key) ? std::optional(was.value(key)) : std::nullopt;
             }
             file->style = nullptr; // Apply writes its own format
         }
-        in.session->applyBalanced();
     }
 
     void restore(int index)
     {
         Instance& in = m_instances[index];
-        const RestoreResult result = in.session->restoreOverlay();
-        EXPECT_EQ(result.message, kRestored);
-        QStringList optionKeys;
         const OverlayPlan plan = *in.session->lastPlan();
-        for (const auto& [key, value] : plan.options)
-            optionKeys.append(key);
-        check(in.options, optionKeys);
-        check(in.runData, {QStringLiteral("memory")});
-        check(m_settings, {QStringLiteral("memory"), QStringLiteral("useMojangJava")});
-        for (Followed* file : {&in.options, &in.runData, &m_settings})
-            file->inEffect = false;
+        bool inEffect = false;
+        std::map<Followed*, std::pair<std::optional<QByteArray>, QStringList>> before;
+        for (Followed* file : {&in.options, &in.runData, &m_settings}) {
+            const std::optional<QByteArray> bytes = bytesOf(file->path);
+            const QJsonObject now = bytes ? valuesOf(*file, *bytes) : QJsonObject{};
+            QStringList keys; // those still holding Balanced's value
+            for (const auto& [key, value] : balanced(*file, plan)) {
+                if (file->origins.contains(key) && now.contains(key) && now.value(key) == value) {
+                    keys.append(key);
+                    inEffect = inEffect || file->origins[key] != value;
+                }
+            }
+            before[file] = {bytes, keys};
+        }
+        const RestoreResult result = in.session->restoreOverlay();
+        EXPECT_EQ(result.message, inEffect ? kRestored : QStringLiteral("Balanced is not in effect; nothing was changed."));
+        for (Followed* file : {&in.options, &in.runData, &m_settings}) {
+            check(*file, before[file].first, before[file].second);
+            file->origins.clear();
+        }
     }
 
-    // Every key Balanced writes holds its value from before (or is absent as then), every other key
-    // holds what the file's own programs last wrote, in their form where Apply did not write since.
-    static void check(const Followed& file, const QStringList& keys)
+    // Every key still holding Balanced's value holds its value from before (or is absent as then),
+    // every other key holds what it held; a file with no such key keeps every byte.
+    static void check(const Followed& file, const std::optional<QByteArray>& before, const QStringList& keys)
     {
         SCOPED_TRACE(file.path.native());
         const std::optional<QByteArray> now = bytesOf(file.path);
-        if (!file.known)
-            return;
-        if (file.untouched) { // the file is byte for byte what it was, or gone as it was
-            EXPECT_EQ(now, file.original);
+        if (keys.isEmpty()) {
+            EXPECT_EQ(now, before);
             return;
         }
-        QJsonObject expected = file.values;
-        const QJsonObject original = file.original ? valuesOf(file, *file.original) : QJsonObject{};
+        if (file.untouched && keys.size() == qsizetype(file.origins.size())) {
+            EXPECT_EQ(now, file.original); // byte for byte what it was, or gone as it was
+            return;
+        }
+        ASSERT_TRUE(before);
+        QJsonObject expected = valuesOf(file, *before);
         for (const QString& key : keys) {
-            if (original.contains(key))
-                expected.insert(key, original.value(key));
+            if (const auto& origin = file.origins.at(key))
+                expected.insert(key, *origin);
             else
                 expected.remove(key);
         }
@@ -272,6 +313,10 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
          {Step::applyA, Step::restoreA, Step::game, Step::applyA, Step::game, Step::restoreA}},
         {"two instances share settings.json",
          {Step::applyA, Step::applyB, Step::game, Step::restoreB, Step::restoreA}},
+        {"a second restore after the player's own changes", {Step::applyA, Step::restoreA, Step::game, Step::slider,
+                                                              Step::restoreA}},
+        {"the copy restores settings.json, the slider moves, the first restores",
+         {Step::applyA, Step::applyB, Step::restoreB, Step::slider, Step::restoreA}},
         {"two instances share settings.json, the first restored first",
          {Step::applyA, Step::slider, Step::applyB, Step::restoreA, Step::applyA, Step::restoreB, Step::restoreA}},
     };
@@ -340,7 +385,9 @@ TEST(OverlayReversibility, SnapshotsTakenWithoutARecordOfOriginsStillServe)
         const RestoreResult result = session->restoreOverlay();
 
         EXPECT_EQ(result.message, QStringLiteral("Original overlay settings restored. Other settings were kept."));
-        EXPECT_EQ(readFile(home.instanceRoot() / "options.txt"), options + "fov:0.25\n");
+        // The game's render distance is the player's now: it stays.
+        EXPECT_EQ(readFile(home.instanceRoot() / "options.txt"),
+                  QByteArray(options).replace("renderDistance:12", "renderDistance:10") + "fov:0.25\n");
         EXPECT_EQ(readFile(home.instanceRoot() / "bin" / "runData"), runData);
         EXPECT_EQ(readFile(home.settingsPath()), settings);
     }
@@ -361,7 +408,8 @@ TEST(OverlayReversibility, ARestoreThatFailsLeavesEveryFileAndTheOriginsAsTheyWe
     EXPECT_EQ(treeState(home.home()), played);
 
     session->restoreOverlay();
-    EXPECT_EQ(readFile(home.instanceRoot() / "options.txt"), options + "fov:0.25\n");
+    EXPECT_EQ(readFile(home.instanceRoot() / "options.txt"),
+              QByteArray(options).replace("renderDistance:12", "renderDistance:10") + "fov:0.25\n");
 }
 
 TEST(OverlayReversibility, AnApplyThatChangedNothingInTheEndLeavesTheOriginsAsTheyWere)
@@ -408,8 +456,9 @@ TEST(OverlayReversibility, BalancedAppliedByAReleaseWithoutTheRecordKeepsItsOrig
         session->applyBalanced();
         session->restoreOverlay();
 
-        // Render distance back at 12 (the game had moved Balanced's 8 to 10), the game's fov kept.
-        QByteArray played = options;
+        // Every other key back as before the first Apply; render distance at the 10 the game had moved
+        // Balanced's 8 to before this Apply, the game's fov kept.
+        QByteArray played = QByteArray(options).replace("renderDistance:12", "renderDistance:10");
         for (int i = 0; i < c.earlierApplies; ++i)
             played += "fov:0.25\n";
         EXPECT_EQ(readFile(home.instanceRoot() / "options.txt"), played);

@@ -183,6 +183,9 @@ TEST(ContentViewRules, PackLabelsRestoreHintSummaryAndSpokenTitle)
     AppModelState noBackup = s;
     noBackup.backup.reset();
     EXPECT_FALSE(rules::restoreEnabled(noBackup)) << "nothing to restore, even though files may change";
+    AppModelState notInEffect = s;
+    notInEffect.balancedInEffect = false;
+    EXPECT_FALSE(rules::restoreEnabled(notInEffect)) << "a restore would put nothing back";
     AppModelState running = s;
     running.handoffReadiness->canApplyBalanced = false;
     EXPECT_FALSE(rules::restoreEnabled(running));

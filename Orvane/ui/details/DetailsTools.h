@@ -30,7 +30,7 @@ inline constexpr std::array<DetailsTool, 8> all{
 struct Conditions {
     bool busy = false;
     bool canChangeFiles = false;
-    bool hasSettingsBackup = false;
+    bool hasSettingsBackup = false; // and Balanced in effect: a settings restore would put something back
     bool hasWorldBackup = false;
 };
 

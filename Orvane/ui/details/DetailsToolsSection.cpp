@@ -28,7 +28,7 @@ void DetailsToolsSection::refresh()
     const DetailsTools::Conditions conditions{
         .busy = m_model.busy(),
         .canChangeFiles = m_model.canChangeFiles(),
-        .hasSettingsBackup = m_model.backup().has_value(),
+        .hasSettingsBackup = m_model.backup().has_value() && m_model.balancedInEffect(),
         .hasWorldBackup = m_model.savesBackup().has_value(),
     };
     for (const auto& [tool, button] : m_buttons)

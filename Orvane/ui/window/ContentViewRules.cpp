@@ -166,7 +166,10 @@ QString watchCardTitle(const AppModelState& state)
                                                                      : QStringLiteral("PRESS PLAY IN TECHNIC");
 }
 
-bool restoreEnabled(const AppModelState& state) { return state.backup && modelGuidance::canChangeFiles(state); }
+bool restoreEnabled(const AppModelState& state)
+{
+    return state.backup && state.balancedInEffect && modelGuidance::canChangeFiles(state);
+}
 
 QString restoreHint(const AppModelState& state)
 {

@@ -224,6 +224,12 @@ RestoreResult FakeSession::restoreOverlay()
     return answer<RestoreResult>(name, enter(name, &Script::restoreOverlay));
 }
 
+bool FakeSession::balancedInEffect()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stored.balancedInEffect;
+}
+
 LaunchResult FakeSession::launchSelectedPack(const LaunchEventHandler& onEvent)
 {
     const QString name = QStringLiteral("launchSelectedPack");

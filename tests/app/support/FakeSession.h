@@ -70,6 +70,7 @@ public:
         std::optional<BackupManifest> lastBackup;
         PackID selectedPackID = PackID::tekkit2;
         bool instanceChosenExplicitly = false;
+        bool balancedInEffect = true;
     };
 
     struct Call {
@@ -110,6 +111,7 @@ public:
     RestoreResult restoreWorlds() override;
     ApplyResult applyBalanced() override;
     RestoreResult restoreOverlay() override;
+    bool balancedInEffect() override;
     LaunchResult launchSelectedPack(const LaunchEventHandler& onEvent) override;
     bool cancelActiveLaunch() override;
     WrittenDiagnostics writeDiagnostics() override;
