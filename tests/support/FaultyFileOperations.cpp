@@ -12,7 +12,7 @@
 
 namespace orvane::test {
 
-FaultyFileOperations::FaultyFileOperations(std::shared_ptr<FileOperations> real) : m_real(std::move(real)) {}
+FaultyFileOperations::FaultyFileOperations(std::shared_ptr<FileOperations> real) : ForwardingFileOperations(std::move(real)) {}
 
 void FaultyFileOperations::failOn(Op op, int nth, int error)
 {

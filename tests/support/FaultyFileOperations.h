@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileOperations.h"
+#include "support/ForwardingFileOperations.h"
 
 #include <functional>
 #include <map>
@@ -12,7 +12,7 @@ namespace orvane::test {
 
 // Real file operations that fail on demand: the Nth call of an operation throws std::system_error
 // with the given errno (after doing nothing), or a copy's target is corrupted after it is made.
-class FaultyFileOperations final : public FileOperations {
+class FaultyFileOperations final : public ForwardingFileOperations {
 public:
     enum class Op { writeAtomically, readRegularFile, cloneOrCopy, swap, moveNoReplace, rename, removeFile,
                     createDirectories, syncDirectory, hardLink, syncFileSystem };
@@ -71,7 +71,6 @@ private:
     };
     void enter(Op op, const std::filesystem::path& path);
 
-    std::shared_ptr<FileOperations> m_real;
     mutable std::mutex m_mutex;
     std::map<Op, int> m_calls;
     std::multimap<Op, Rule> m_rules;

@@ -28,7 +28,7 @@ void makeFolderOf(const std::filesystem::path& path)
 
 FlushRecordingFileOperations::FlushRecordingFileOperations(std::filesystem::path stash,
                                                            std::shared_ptr<FileOperations> real)
-    : m_real(std::move(real)), m_stash(std::move(stash))
+    : ForwardingFileOperations(std::move(real)), m_stash(std::move(stash))
 {
     std::filesystem::create_directories(m_stash);
 }
@@ -106,12 +106,6 @@ void FlushRecordingFileOperations::writeAtomically(const std::filesystem::path& 
     // Flushes its folder itself: every change there so far reaches the disk with it.
     m_real->writeAtomically(path, bytes, mode);
     flushed(folderOf(path));
-}
-
-QByteArray FlushRecordingFileOperations::readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                                         bool followLinks)
-{
-    return m_real->readRegularFile(path, maxBytes, followLinks);
 }
 
 CopiedFile FlushRecordingFileOperations::cloneOrCopy(const std::filesystem::path& source,
@@ -224,11 +218,6 @@ void FlushRecordingFileOperations::removeFileAt(const FolderItem& item)
         makeFolderOf(path);
         std::filesystem::create_hard_link(kept, path);
     });
-}
-
-std::optional<std::uint64_t> FlushRecordingFileOperations::availableBytes(const std::filesystem::path& path)
-{
-    return m_real->availableBytes(path);
 }
 
 } // namespace orvane::test
