@@ -4,7 +4,7 @@
 
 #include "platform/PathText.h"
 #include "session/OverlayFiles.h"
-#include "session/SessionHarness.h"
+#include "session/OverlaySession.h"
 #include "support/FaultyFileOperations.h"
 #include "technic/OptionsFile.h"
 
@@ -182,21 +182,11 @@ private:
         writeFile(file.path, style(values));
     }
 
-    // The keys the plan writes to `file`, with Balanced's values.
     std::map<QString, QJsonValue> balanced(const Followed& file, const OverlayPlan& plan) const
     {
-        std::map<QString, QJsonValue> keys;
-        if (file.options) {
-            for (const auto& [key, value] : plan.options)
-                keys[key] = value;
-        } else if (&file == &m_settings) {
-            keys[QStringLiteral("memory")] = qint64(plan.memorySettingsId);
-            if (plan.disableMojangJava || plan.enableMojangJava)
-                keys[QStringLiteral("useMojangJava")] = plan.enableMojangJava && !plan.disableMojangJava;
-        } else {
-            keys[QStringLiteral("memory")] = QString::number(plan.memoryMegabytes);
-        }
-        return keys;
+        return balancedKeys(plan, file.options           ? OverlayFile::options
+                                  : &file == &m_settings ? OverlayFile::settings
+                                                         : OverlayFile::runData);
     }
 
     void apply(int index)
@@ -322,11 +312,9 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureHome::Options options;
+        FixtureHome::Options options = withoutBalancedValues();
         options.settings = c.settings;
-        options.settingsMemory = 3;
         options.useMojangJava = false;
-        options.instanceContent.runDataMemory = QStringLiteral("3072");
         if (!c.options)
             options.instanceContent.options.reset();
         FixtureHome home(options);
@@ -339,22 +327,6 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
 }
 
 namespace {
-
-// A session over `home`'s instance on `machine`, reaching the files through `files`.
-std::unique_ptr<CompanionSession> sessionOver(const FixtureHome& home, const QString& machine,
-                                              std::shared_ptr<FileOperations> files = FileOperations::system())
-{
-    SessionHarness harness;
-    harness.labInstance = home.instanceRoot();
-    harness.facts->machine = machine;
-    harness.files = std::move(files);
-    return harness.build(home);
-}
-
-std::filesystem::path recordOf(const FixtureHome& home)
-{
-    return home.paths().applicationSupport / "overlay-originals.json";
-}
 
 // The game's changes after Apply: Balanced's render distance moved, the field of view set.
 void playOnce(const FixtureHome& home)
@@ -439,10 +411,7 @@ TEST(OverlayReversibility, BalancedAppliedByAReleaseWithoutTheRecordKeepsItsOrig
     const Case cases[] = {{"applied once, played", 1}, {"applied, played, applied again, played", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureHome::Options fixture; // no value Balanced writes is there before it
-        fixture.settingsMemory = 3;
-        fixture.instanceContent.runDataMemory = QStringLiteral("3072");
-        FixtureHome home(fixture);
+        FixtureHome home(withoutBalancedValues());
         const auto session = sessionOver(home, QStringLiteral("x86_64"));
         const QByteArray options = readFile(home.instanceRoot() / "options.txt");
         const QByteArray runData = readFile(home.instanceRoot() / "bin" / "runData");

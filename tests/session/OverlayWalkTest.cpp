@@ -7,7 +7,7 @@
 
 #include "model/OrvaneError.h"
 #include "session/PlanResolver.h"
-#include "session/SessionHarness.h"
+#include "session/OverlaySession.h"
 #include "session/overlay/OverlayKeyValue.h"
 #include "support/FaultyFileOperations.h"
 #include "technic/OptionsFile.h"
@@ -75,10 +75,8 @@ class Walk final {
 public:
     explicit Walk(const std::vector<Step>& steps) : m_steps(steps)
     {
-        FixtureHome::Options options;
-        options.settingsMemory = 3;
+        FixtureHome::Options options = withoutBalancedValues();
         options.useMojangJava = false;
-        options.instanceContent.runDataMemory = QStringLiteral("3072");
         m_home.emplace(options);
         m_roots[1] = m_home->root() / "Packs" / "tekkit-2";
         FixtureHome::writeInstance(m_roots[1], options.instanceContent);
@@ -109,11 +107,7 @@ public:
 private:
     std::unique_ptr<CompanionSession> open(int i)
     {
-        SessionHarness harness;
-        harness.labInstance = m_roots[i];
-        harness.facts->machine = QStringLiteral("x86_64");
-        harness.files = m_files;
-        return harness.build(*m_home);
+        return sessionOver(*m_home, QStringLiteral("x86_64"), m_files, m_roots[i]);
     }
 
     std::vector<Followed*> filesOf(int i) { return {&m_options[i], &m_runData[i], &m_settings}; }
@@ -169,22 +163,17 @@ private:
         return held() == m_before ? std::nullopt : std::optional(what + " changed an overlay file");
     }
 
-    // The keys Balanced writes to `file` and their values, as the plan applied says.
-    std::map<QString, QJsonValue> balancedKeys(const Followed& file, const OverlayPlan& plan, const QJsonObject& before)
+    // The keys Balanced writes to `file` and their values, as the plan applied says; runData also gains
+    // the Java version where it names none.
+    std::map<QString, QJsonValue> balancedKeysOf(const Followed& file, const OverlayPlan& plan, const QJsonObject& before)
     {
-        std::map<QString, QJsonValue> keys;
-        if (file.options) {
-            for (const auto& [key, value] : plan.options)
-                keys[key] = value;
-        } else if (&file == &m_settings) {
-            keys[QStringLiteral("memory")] = qint64(plan.memorySettingsId);
-            if (plan.disableMojangJava || plan.enableMojangJava)
-                keys[QStringLiteral("useMojangJava")] = plan.enableMojangJava && !plan.disableMojangJava;
-        } else {
-            keys[QStringLiteral("memory")] = QString::number(plan.memoryMegabytes);
-            if (!before.contains(QStringLiteral("java")))
-                keys[QStringLiteral("java")] = QStringLiteral("1.8");
-        }
+        if (file.options)
+            return balancedKeys(plan, OverlayFile::options);
+        if (&file == &m_settings)
+            return balancedKeys(plan, OverlayFile::settings);
+        auto keys = balancedKeys(plan, OverlayFile::runData);
+        if (!before.contains(QStringLiteral("java")))
+            keys[QStringLiteral("java")] = QStringLiteral("1.8");
         return keys;
     }
 
@@ -211,7 +200,7 @@ private:
                 continue; // not written (a kill came first, or there is no settings.json)
             const QJsonObject was = valuesOf(before, file->options);
             QJsonObject expected = was;
-            const auto keys = balancedKeys(*file, plan, was);
+            const auto keys = balancedKeysOf(*file, plan, was);
             for (const auto& [key, value] : keys)
                 expected.insert(key, value);
             if (valuesOf(now, file->options) != expected)
