@@ -143,11 +143,6 @@ void FlushRecordingFileOperations::rename(const std::filesystem::path& from, con
     });
 }
 
-void FlushRecordingFileOperations::removeFile(const std::filesystem::path& path)
-{
-    removeFileAt(FolderItem{AT_FDCWD, path, path});
-}
-
 void FlushRecordingFileOperations::createDirectories(const std::filesystem::path& path, mode_t mode)
 {
     std::vector<std::filesystem::path> made;
@@ -167,17 +162,6 @@ void FlushRecordingFileOperations::createDirectories(const std::filesystem::path
             for (const auto& folder : made)
                 ::rmdir(folder.c_str()); // deepest first, each only while empty
         });
-}
-
-void FlushRecordingFileOperations::syncDirectory(const std::filesystem::path& path)
-{
-    m_real->syncDirectory(path);
-    flushed(path);
-}
-
-void FlushRecordingFileOperations::hardLink(const std::filesystem::path& existing, const std::filesystem::path& link)
-{
-    hardLinkAt(FolderItem{AT_FDCWD, existing, existing}, FolderItem{AT_FDCWD, link, link});
 }
 
 void FlushRecordingFileOperations::syncFileSystem(const std::filesystem::path& path)

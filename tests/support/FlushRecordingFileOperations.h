@@ -30,10 +30,10 @@ public:
     void swap(const std::filesystem::path& a, const std::filesystem::path& b) override;
     void moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void removeFile(const std::filesystem::path& path) override;
+    void removeFile(const Path& p) override { removeFileAt(FolderItem{AT_FDCWD, p, p}); }
     void createDirectories(const std::filesystem::path& path, mode_t mode) override;
-    void syncDirectory(const std::filesystem::path& path) override;
-    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) override;
+    void syncDirectory(const Path& p) override { m_real->syncDirectory(p); flushed(p); }
+    void hardLink(const Path& e, const Path& l) override { hardLinkAt({AT_FDCWD, e, e}, {AT_FDCWD, l, l}); }
     void syncFileSystem(const std::filesystem::path& path) override;
     void swapAt(const FolderItem& a, const FolderItem& b) override;
     void moveNoReplaceAt(const FolderItem& from, const FolderItem& to) override;
