@@ -7,10 +7,10 @@
 
 #include "model/OrvaneError.h"
 #include "session/PlanResolver.h"
+#include "session/OverlayFiles.h"
 #include "session/OverlaySession.h"
 #include "session/overlay/OverlayKeyValue.h"
 #include "support/FaultyFileOperations.h"
-#include "technic/OptionsFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,26 +42,6 @@ struct Step {
 
 const QString kRestored = QStringLiteral("Original overlay settings restored. Other settings were kept.");
 const QString kNotInEffect = QStringLiteral("Balanced is not in effect; nothing was changed.");
-
-std::optional<QByteArray> bytesAt(const std::filesystem::path& path)
-{
-    return std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt;
-}
-
-QJsonObject valuesOf(const std::optional<QByteArray>& bytes, bool options)
-{
-    if (!bytes)
-        return {};
-    if (!options)
-        return QJsonDocument::fromJson(*bytes).object();
-    QJsonObject values;
-    const OptionsFile file(QString::fromUtf8(*bytes));
-    for (const QString& line : file.lines()) {
-        if (line.contains(QLatin1Char(':')))
-            values.insert(line.section(QLatin1Char(':'), 0, 0), line.mid(line.indexOf(QLatin1Char(':')) + 1));
-    }
-    return values;
-}
 
 // One overlay file and Balanced's effect on it as the walk follows it: for each key an Apply wrote
 // since the last restore, its value from before (absent: none) and the value written.
@@ -136,7 +116,7 @@ private:
 
     static void rewrite(Followed& file, const QJsonObject& changes)
     {
-        QJsonObject values = valuesOf(bytesAt(file.path), file.options);
+        QJsonObject values = overlayValues(bytesAt(file.path), file.options);
         for (auto it = changes.begin(); it != changes.end(); ++it)
             values.insert(it.key(), it.value());
         if (!file.options) {
@@ -198,12 +178,12 @@ private:
             const auto now = bytesAt(file->path);
             if (now == before && (killed || (file == &m_settings && !before)))
                 continue; // not written (a kill came first, or there is no settings.json)
-            const QJsonObject was = valuesOf(before, file->options);
+            const QJsonObject was = overlayValues(before, file->options);
             QJsonObject expected = was;
             const auto keys = balancedKeysOf(*file, plan, was);
             for (const auto& [key, value] : keys)
                 expected.insert(key, value);
-            if (valuesOf(now, file->options) != expected)
+            if (overlayValues(now, file->options) != expected)
                 return "Apply left " + file->path.string() + " as " + now.value_or("(absent)").toStdString();
             for (const auto& [key, value] : keys) {
                 const auto found = file->effects.find(key);
@@ -222,7 +202,7 @@ private:
         bool inEffect = false;
         std::map<Followed*, QJsonObject> expected;
         for (Followed* file : filesOf(i)) {
-            const QJsonObject was = valuesOf(m_before[file->path], file->options);
+            const QJsonObject was = overlayValues(m_before[file->path], file->options);
             QJsonObject values = was;
             for (const auto& [key, effect] : file->effects) {
                 if (was.value(key) != effect.second || !was.contains(key))
@@ -249,9 +229,9 @@ private:
         m_killIn = 0;
         for (Followed* file : filesOf(i)) {
             const auto now = bytesAt(file->path);
-            const QJsonObject was = valuesOf(m_before[file->path], file->options);
+            const QJsonObject was = overlayValues(m_before[file->path], file->options);
             const bool moved = now != m_before[file->path];
-            if (expected[file] == was ? moved : moved && valuesOf(now, file->options) != expected[file])
+            if (expected[file] == was ? moved : moved && overlayValues(now, file->options) != expected[file])
                 return "the restore left " + file->path.string() + " as " + now.value_or("(absent)").toStdString();
             if (!killed || moved || expected[file] == was)
                 file->effects.clear();
