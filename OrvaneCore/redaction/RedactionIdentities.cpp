@@ -112,7 +112,7 @@ void RedactionIdentities::addName(const QString& value)
 
 void RedactionIdentities::addOwnName(const QString& value)
 {
-    const QString lower = value.trimmed().toLower();
+    const QString lower = nameKey(value.trimmed());
     addName(value);
     if (names.count(lower) != 0)
         ownNames.insert(lower);
