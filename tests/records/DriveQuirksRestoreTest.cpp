@@ -81,6 +81,14 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
          [](FaultyFileOperations& files, auto&) { files.failChangesFrom(4, EIO); }, EIO, true},
         {"sshfs whose daemon is gone from the sixth change while the restore stages", {true, true, true},
          [](FaultyFileOperations& files, auto&) { files.failChangesFrom(6, ENOTCONN); }, ENOTCONN, true},
+        {"a drive that stops answering as the restore removes the probe it made beside a new file", {},
+         [](FaultyFileOperations& files, auto&) {
+             files.beforeEach = [&files](Op op, const std::filesystem::path& path) {
+                 if (op == Op::removeFile && path.filename().native().rfind(".orvane-restore-probe-", 0) == 0)
+                     files.failChangesFrom(1, ENOTCONN);
+             };
+         },
+         ENOTCONN, true},
         {"no room for files with 55 MiB free", {},
          [&](FaultyFileOperations& files, auto&) {
              files.failFrom(Op::cloneOrCopy, 3, ENOSPC);
@@ -133,7 +141,9 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
             continue;
         }
         const auto error = orvaneErrorOf([&] { restore(store); });
-        const auto now = treeOf(layout.instance);
+        // The world files; what Orvane could not remove from a drive that stopped is looked at below.
+        auto now = treeOf(layout.instance);
+        std::erase_if(now, [](const auto& item) { return item.first.find("/.orvane-restore-") != std::string::npos; });
         for (const auto& [path, bytes] : now) // every file holds its prior or its backed-up bytes
             EXPECT_TRUE((before.count(path) && before.at(path) == bytes) || (backedUp.count(path) && backedUp.at(path) == bytes))
                 << path;
