@@ -17,6 +17,7 @@ AppSeams AppSeams::system()
         ReleaseFetcher::network(),
         std::make_shared<DisplaySnapshot>(),
         defaultReleaseHost(),
+        ProcessTable::system(),
     };
 }
 

@@ -5,6 +5,7 @@
 #include "app/DisplaySnapshot.h"
 #include "app/ReleaseFetcher.h"
 #include "app/RememberedSettings.h"
+#include "platform/ProcessTable.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ struct AppSeams {
     std::shared_ptr<DisplaySnapshot> display;
     // The release site: the record's host and the only host its links may name.
     QString releaseHost;
+    // The process table the session asks whether Technic or the game runs.
+    std::shared_ptr<ProcessTable> processes;
 
     static AppSeams system();
 

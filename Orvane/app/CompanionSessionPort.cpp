@@ -31,7 +31,7 @@ std::shared_ptr<CompanionSessionPort> CompanionSessionPort::make(const AppSeams&
         std::make_shared<OpenCommandOpener>(seams.environment.environment, seams.environment.jvmRoot,
                                             OpenTool::system(), ProcessSpawner::system(), FileOperations::system(),
                                             seams.environment.hostArchitecture),
-        std::make_shared<ProcessEnumerator>(), std::nullopt, std::nullopt, nullptr, CompanionSession::supportedPacks(),
+        std::make_shared<ProcessEnumerator>(seams.processes ? seams.processes : ProcessTable::system()), std::nullopt, std::nullopt, nullptr, CompanionSession::supportedPacks(),
         Stage2GateEvidence{}, DirectLaunchGateEvaluator{QDateTime::currentDateTimeUtc()}, 180.0,
         std::move(sessionSeams));
     return std::make_shared<CompanionSessionPort>(std::move(session));

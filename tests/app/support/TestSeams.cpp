@@ -1,5 +1,7 @@
 #include "app/support/TestSeams.h"
 
+#include "platform/LinuxProcessTable.h"
+
 namespace orvane::test {
 
 std::optional<QString> InMemorySettings::text(const QString& key) const
@@ -34,6 +36,8 @@ AppSeams testSeams(const std::filesystem::path& home, bool javaReady)
         nullptr,
         std::make_shared<DisplaySnapshot>(MainDisplay{2560, 1600, 2.0}),
         QStringLiteral("releases.orvane.test"),
+        // An empty table: the launchers and games other tests start never count here.
+        std::make_shared<LinuxProcessTable>(home / "no-processes"),
     };
 }
 
