@@ -50,6 +50,8 @@ TEST(MovedStore, AListedWorldBackupIsTheOneTheRestoreTakesWhereverTheHomeNowIs)
              std::filesystem::create_directory_symlink(dir / "usr/home", dir / "home");
          },
          true},
+        {"a home backed up where it is and opened through a link to it", "usr/home/alice", "home/alice",
+         [](const TempDir& dir) { std::filesystem::create_directory_symlink(dir / "usr/home", dir / "home"); }, true},
         {"a copy of the instance beside the one backed up, which is still there", "home/alice", "home/alice",
          [](const TempDir& dir) {
              std::filesystem::copy(dir / "home/alice/.technic/modpacks/tekkit-2",
