@@ -18,18 +18,16 @@ TEST(MovedHomeWorlds, TheBackupShownAfterTheMoveIsTheOneRestored)
     SessionHarness().build(before)->backUpWorlds();
     const QByteArray backedUp = readFile(before.instanceRoot() / level);
     writeFile(before.instanceRoot() / level, "played since");
-    for (const auto& [from, to] : {std::pair(before.instanceRoot() / "saves", after.instanceRoot() / "saves"),
-                                   std::pair(before.paths().backups, after.paths().backups)}) {
-        std::filesystem::remove_all(to);
-        std::filesystem::create_directories(to.parent_path());
-        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
-    }
+    // The whole home, Technic's data and Orvane's store with it, as a copy to a new machine takes it.
+    std::filesystem::remove_all(after.home());
+    std::filesystem::copy(before.home(), after.home(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
     std::filesystem::remove_all(before.home());
 
     const auto session = SessionHarness().build(after);
     session->discoverAndInspect();
-    const auto shown = session->latestBackups().world;
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(session->restoreWorlds().backupId, shown->id);
+    const auto shown = session->latestBackups();
+    ASSERT_TRUE(shown.world);
+    EXPECT_EQ(session->restoreWorlds().backupId, shown.world->id);
     EXPECT_EQ(readFile(after.instanceRoot() / level), backedUp);
 }
