@@ -38,20 +38,14 @@ QString hexByteClass(unsigned byte)
 // as file URLs and logs write it ("/home/Jo%20Doe").
 QRegularExpression encodedHomeExpression(const QString& home)
 {
-    QString pattern;
-    for (qsizetype i = 0; i < home.size();) {
-        const qsizetype length = home.at(i).isHighSurrogate() && i + 1 < home.size() ? 2 : 1;
-        const QString character = home.mid(i, length);
-        i += length;
+    return QRegularExpression(RedactionRules::spelledByCharacter(home, [](const QString& character) -> QString {
         QString encoded;
         for (const char byte : character.toUtf8())
             encoded += hexByteClass(static_cast<unsigned char>(byte));
         if (character == QLatin1String("/"))
-            pattern += QStringLiteral("(?:\\\\?/|%1)").arg(encoded);
-        else
-            pattern += QStringLiteral("(?:%1|%2)").arg(QRegularExpression::escape(character), encoded);
-    }
-    return QRegularExpression(pattern);
+            return QStringLiteral("(?:\\\\?/|%1)").arg(encoded);
+        return QStringLiteral("(?:%1|%2)").arg(QRegularExpression::escape(character), encoded);
+    }));
 }
 
 // A copy, so a caller never holds a reference into the cache another thread may replace.
@@ -85,6 +79,15 @@ QString flagValue(const char* names)
 {
     return QStringLiteral(R"re((--(?:)re") + QLatin1String(names)
         + QStringLiteral(R"re()(?![\p{L}\p{N}_-])\\?["']?(?:\h*[=,]\h*|\h+)\\?["']?)(?!--)[^\s,;"'\\\[\]]+)re");
+}
+
+// A value after one of `labels` and ":" or "=", quoted or JSON-escaped as JSON, properties and logs
+// write it; the label, the separator and `tail` (group 1) stay. The value ends at a blank, a separator
+// or a quote.
+QString labelledValue(const char* labels, const char* tail = "")
+{
+    return QStringLiteral("(?i)(") + QLatin1String(labels) + QStringLiteral(R"re(\\?[\"']?\s*[:=]\s*\\?[\"']?\s*)re")
+        + QLatin1String(tail) + QStringLiteral(R"re()[^\s,;}&\"'\\]+)re");
 }
 
 // One pass of every rule, in order: the home as text, then the user-folder rules, then the others, and
@@ -130,7 +133,8 @@ const std::vector<Rule>& rules()
         {
             {R"re((?i)([?&](?:access[_-]?token|refresh[_-]?token|minecraft[_-]?(?:access[_-]?)?token|xbox[_-]?token|xsts[_-]?token|client[_-]?secret|authorization[_-]?code|oauth[_-]?code|code|auth|api[_-]?key)=)[^&#\s\"'\\]+)re",
              R"re($1[REDACTED_QUERY])re"},
-            {R"re((?i)((?<![?&])(?:access[_-]?token|refresh[_-]?token|minecraft[_-]?(?:access[_-]?)?token|xbox[_-]?token|xsts[_-]?token|auth[_-]?player|client[_-]?secret|session(?:id|token)?|password|passwd)\\?[\"']?\s*[:=]\s*\\?[\"']?\s*(?:bearer\s+)?)[^\s,;}&\"'\\]+)re",
+            {labelledValue(R"re((?<![?&])(?:access[_-]?token|refresh[_-]?token|minecraft[_-]?(?:access[_-]?)?token|xbox[_-]?token|xsts[_-]?token|auth[_-]?player|client[_-]?secret|session(?:id|token)?|password|passwd))re",
+                           R"re((?:bearer\s+)?)re"),
              R"re($1[REDACTED_TOKEN])re"},
             // The scheme word stays; every common scheme is named so that a Basic or Digest credential
             // after it is redacted too, not left behind the scheme word.
@@ -138,13 +142,14 @@ const std::vector<Rule>& rules()
              R"re($1[REDACTED_TOKEN])re"},
             {R"re((?i)\bbearer\s+[A-Za-z0-9._~+/=-]{8,})re", R"re([REDACTED_TOKEN])re"},
             {R"re(\beyJ[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]{6,}\.[A-Za-z0-9_-]{6,}\b)re", R"re([REDACTED_TOKEN])re"},
-            {R"re((?i)((?<![?&])(?:authorization[_-]?code|oauth[_-]?code|auth[_-]?code|code)\\?[\"']?\s*[:=]\s*\\?[\"']?\s*)[^\s,;}&\"'\\]+)re",
+            {labelledValue(R"re((?<![?&])(?:authorization[_-]?code|oauth[_-]?code|auth[_-]?code|code))re"),
              R"re($1[REDACTED_CODE])re"},
             {R"re((?i)(xbl3\.0=)[^\s,;}&\"'\\]+)re", R"re($1[REDACTED_TOKEN])re"},
             // "server" and "ip" are labels only as whole words ("Chip: Apple M2 Pro" keeps its value):
             // after no letter or digit, or at a camel-case hump ("gameServer", "serverIp"). "localhost:"
             // is a host with its port, not a label: the port is diagnosis.
-            {R"re((?i)((?:(?:(?<![\p{L}\p{N}])|(?<=\p{Ll})(?=\p{Lu}))(?:server(?:[_-]?address)?|ip)|serverHost|(?<!local)host)\\?[\"']?\s*[:=]\s*\\?[\"']?\s*)[^\s,;}&\"'\\]+)re",
+            {labelledValue(
+                 R"re((?:(?:(?<![\p{L}\p{N}])|(?<=\p{Ll})(?=\p{Lu}))(?:server(?:[_-]?address)?|ip)|serverHost|(?<!local)host))re"),
              R"re($1[REDACTED_SERVER])re"},
             {R"re(\b(?:10(?:\.\d{1,3}){3}|192\.168(?:\.\d{1,3}){2}|172\.(?:1[6-9]|2\d|3[01])(?:\.\d{1,3}){2})(?::\d{1,5})?\b)re",
              R"re([REDACTED_SERVER])re"},

@@ -35,15 +35,9 @@ bool isPlain(QChar c)
 // becomes an alternation of its forms.
 QString spellings(const QString& value)
 {
-    QString pattern;
-    for (qsizetype i = 0; i < value.size();) {
-        const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        const QString character = value.mid(i, length);
-        i += length;
-        if (length == 1 && isPlain(character.at(0))) {
-            pattern += QRegularExpression::escape(character);
-            continue;
-        }
+    return RedactionRules::spelledByCharacter(value, [](const QString& character) -> QString {
+        if (character.size() == 1 && isPlain(character.at(0)))
+            return QRegularExpression::escape(character);
         QStringList forms{QRegularExpression::escape(character)};
         QString percent;
         for (const char byte : character.toUtf8())
@@ -56,9 +50,8 @@ QString spellings(const QString& value)
             forms << QStringLiteral("\\+");
         if (character == QLatin1String("/") || character == QLatin1String("\"") || character == QLatin1String("\\"))
             forms << QStringLiteral("\\\\") + QRegularExpression::escape(character);
-        pattern += QStringLiteral("(?:") + forms.join(QLatin1Char('|')) + QLatin1Char(')');
-    }
-    return pattern;
+        return QStringLiteral("(?:") + forms.join(QLatin1Char('|')) + QLatin1Char(')');
+    });
 }
 
 bool isWordUnit(QChar c)

@@ -87,6 +87,12 @@ std::optional<QString> keptHost(const QString& value)
     return host;
 }
 
+// How a name is kept: NFC, so that one written in decomposed form is the same name, in lower case.
+QString nameKey(const QString& trimmed)
+{
+    return trimmed.normalized(QString::NormalizationForm_C).toLower();
+}
+
 } // namespace
 
 void RedactionIdentities::addName(const QString& value)
@@ -96,7 +102,7 @@ void RedactionIdentities::addName(const QString& value)
         addId(*digits);
         return;
     }
-    const QString lower = trimmed.normalized(QString::NormalizationForm_C).toLower();
+    const QString lower = nameKey(trimmed);
     if (!isDistinctive(lower))
         return;
     names.insert(lower);
@@ -106,7 +112,7 @@ void RedactionIdentities::addName(const QString& value)
 
 void RedactionIdentities::addOwnName(const QString& value)
 {
-    const QString lower = value.trimmed().toLower();
+    const QString lower = nameKey(value.trimmed());
     addName(value);
     if (names.count(lower) != 0)
         ownNames.insert(lower);
@@ -114,8 +120,7 @@ void RedactionIdentities::addOwnName(const QString& value)
 
 void RedactionIdentities::addLogin(const QString& value)
 {
-    // Normalised so that a login written in decomposed form is the same name.
-    const QString lower = value.trimmed().normalized(QString::NormalizationForm_C).toLower();
+    const QString lower = nameKey(value.trimmed());
     if (!uuidDigits(lower) && isDistinctive(lower))
         names.insert(lower);
 }
@@ -165,18 +170,10 @@ void RedactionIdentities::addHost(const QString& value)
 void RedactionIdentities::add(IdentityKind kind, const QString& value)
 {
     switch (kind) {
-    case IdentityKind::name:
-        addName(value);
-        return;
-    case IdentityKind::id:
-        addId(value);
-        return;
-    case IdentityKind::host:
-        addHost(value);
-        return;
-    case IdentityKind::secret:
-        addSecret(value);
-        return;
+    case IdentityKind::name: return addName(value);
+    case IdentityKind::id: return addId(value);
+    case IdentityKind::host: return addHost(value);
+    case IdentityKind::secret: return addSecret(value);
     }
 }
 

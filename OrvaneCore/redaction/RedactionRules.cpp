@@ -88,6 +88,17 @@ QString withPairedSurrogates(const QString& text)
     return out;
 }
 
+QString spelledByCharacter(const QString& value, const std::function<QString(const QString&)>& spell)
+{
+    QString pattern;
+    for (qsizetype i = 0; i < value.size();) {
+        const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        pattern += spell(value.mid(i, length));
+        i += length;
+    }
+    return pattern;
+}
+
 QString notAKeptHost()
 {
     return QStringLiteral("(?!(?:") + QLatin1String(serviceHostsPattern)

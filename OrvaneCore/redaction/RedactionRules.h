@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -33,6 +34,10 @@ QString apply(const QString& text, const DiagnosticRedactor::Rule& rule,
 // surrogates and would then match nothing, letting every secret through; a text made so may also be
 // searched without the library's check.
 QString withPairedSurrogates(const QString& text);
+
+// A pattern for `value` made of `spell`'s pattern for each of its characters in turn (a surrogate pair
+// is one character, so its UTF-8 bytes are spelled together).
+QString spelledByCharacter(const QString& value, const std::function<QString(const QString& character)>& spell);
 
 // A negative look-ahead for hosts that name no player's server: the launcher's, sign-in and download
 // services (a failure to reach them is diagnosis) and this machine itself. A ":" after such a host

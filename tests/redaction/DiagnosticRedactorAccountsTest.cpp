@@ -32,6 +32,7 @@ RedactionIdentities aliceOnHerLaptop()
     known.addOwnName(QStringLiteral("SteveCraft42"));
     known.addOwnName(QStringLiteral("AlicePlays 42"));
     known.addOwnName(QStringLiteral("Jos\u00e9Mine"));
+    known.addOwnName(QStringLiteral("Zoe\u0301Builds")); // as a decomposed file name gives it
     known.addName(QStringLiteral("Miner"));
     known.addLogin(QStringLiteral("alice"));
     known.addId(QStringLiteral("069a79f4-44e9-4726-a5be-fca90e38aaf5"));
@@ -250,6 +251,8 @@ TEST(DiagnosticRedactor, KnownIdentitiesAreHiddenInEveryForm)
          "&lt;[REDACTED_USER]&gt;"},
         {"Jos\\u00e9Mine and Jose\u0301Mine and file:///srv/Jos%C3%A9Mine/x and SteveCraft42_base",
          "[REDACTED_USER] and [REDACTED_USER] and file:///srv/[REDACTED_USER]/x and [REDACTED_USER]_base"},
+        // An own name learned in decomposed form, run into a word as a save folder writes it.
+        {"saves/Zo\u00e9BuildsWorld/level.dat", "saves/[REDACTED_USER]World/level.dat"},
         {"069A79F444E94726A5BEFCA90E38AAF5; UUIDMost:475826800676128550L,UUIDLeast:-6503483008858150155L",
          "[REDACTED_ID]; UUIDMost:[REDACTED_ID],UUIDLeast:-[REDACTED_ID]"},
         {"textures ewogICJwcm9maWxlSWQiIDogIjA2OWE3OWY0NDRlOTQ3MjZhNWJlZmNhOTBlMzhhYWY1IiwKfQ== ok",

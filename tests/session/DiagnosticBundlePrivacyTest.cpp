@@ -3,14 +3,13 @@
 #include "redaction/DiagnosticRedactor.h"
 #include "platform/PathText.h"
 
-#include "session/LaunchRig.h"
+#include "session/BundleStrings.h"
 #include "support/QtPrinters.h"
 #include "support/ServerListBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -32,23 +31,6 @@ QString from(const QByteArray& log, const char* line)
     const qsizetype at = text.indexOf(QLatin1Char('\n') + QLatin1String(line));
     EXPECT_GE(at, 0) << line;
     return text.mid(at + 1);
-}
-
-// Every string of a JSON value, object keys included.
-void collectStrings(const QJsonValue& value, QStringList& out)
-{
-    if (value.isString()) {
-        out << value.toString();
-    } else if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
-            collectStrings(item, out);
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            out << it.key();
-            collectStrings(it.value(), out);
-        }
-    }
 }
 
 // What the player, the friend, the account, the machine and the servers must never show as, and the
@@ -120,15 +102,9 @@ TEST(DiagnosticBundlePrivacy, ABundleOfARealSessionNamesNoOneAndKeepsTheDiagnosi
     const QString excerpt = from(clientLog, "[20:16:02]") + QString::fromUtf8(crashReport)
         + from(launcherLog, "[B#910] 2026-12-10 20:31:18");
     ASSERT_FALSE(excerpt.contains(QLatin1String("Setting user:")));
-    provider->script = [&](ScriptedPlay& play, std::stop_token) {
-        play.report(LaunchEventKind::failed);
-        LaunchResult result = play.result(LaunchResultState::failed,
-                                          QStringLiteral("A crash report appeared in the instance logs. Use Restore, "
-                                                         "then send a redacted diagnostic."));
-        result.legacyObservation->outcome = LaunchOutcome::crashDetected;
-        result.legacyObservation->logExcerpt = DiagnosticRedactor::redact(excerpt);
-        return result;
-    };
+    provider->script = crashedLaunch(DiagnosticRedactor::redact(excerpt),
+                                     QStringLiteral("A crash report appeared in the instance logs. Use Restore, then "
+                                                    "send a redacted diagnostic."));
     rig.session->launchSelectedPack({});
 
     const auto written = rig.session->writeDiagnostics();

@@ -5,7 +5,7 @@
 #include "platform/PathText.h"
 #include "redaction/DiagnosticRedactor.h"
 
-#include "session/LaunchRig.h"
+#include "session/BundleStrings.h"
 #include "support/QtPrinters.h"
 #include "support/ServerListBytes.h"
 #include "support/TempDir.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -53,7 +52,7 @@ const char* const crashReport =
 struct Case {
     const char* what;
     // Lines the game log gains after `gameLog`; the watch's excerpt is the whole log and `crashReport`.
-    QByteArray logLines;
+    QByteArray logLines = {};
     // More of the fixture: files of the instance and the launcher, written before the launch.
     std::function<void(const FixtureHome&)> files = {};
     // Nothing of these may stand in any string of the bundle (in any letter case, when `anyCase`).
@@ -71,23 +70,6 @@ struct Case {
 QStringList crashLines()
 {
     return QString::fromUtf8(crashReport).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Every string of a JSON value, object keys included.
-void collectStrings(const QJsonValue& value, QStringList& out)
-{
-    if (value.isString()) {
-        out << value.toString();
-    } else if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
-            collectStrings(item, out);
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            out << it.key();
-            collectStrings(it.value(), out);
-        }
-    }
 }
 
 std::vector<Case> cases()
@@ -155,26 +137,26 @@ std::vector<Case> cases()
          {"WorldMaker_7", "fca90e38", "3c0a8f2e", "maker@example.net", "ZXhhbXBsZS1hY2Nlc3Mt"},
          true,
          crashLines()},
-        {"a game log that is a FIFO", "", [](const FixtureHome& home) {
+        {.what = "a game log that is a FIFO",
+         .files = [](const FixtureHome& home) {
              std::filesystem::create_directories(home.instanceRoot() / "logs");
              ASSERT_EQ(::mkfifo((home.instanceRoot() / "logs" / "fml-client-latest.log").c_str(), 0600), 0);
          },
-         {}, true, {}, QStringLiteral("alice"), {},
-         refused + QStringLiteral("modpacks/tekkit-2/logs/fml-client-latest.log is not a regular file") + moveAside},
-        {"a server list over its limit", "", {}, {}, true, {}, QStringLiteral("alice"),
-         [](const FixtureHome& home) {
+         .refusal = refused + QStringLiteral("modpacks/tekkit-2/logs/fml-client-latest.log is not a regular file") + moveAside},
+        {.what = "a server list over its limit",
+         .afterLaunch = [](const FixtureHome& home) {
              writeFile(home.instanceRoot() / "servers.dat", QByteArray(4 * 1024 * 1024 + 1, '\0'));
          },
-         refused + QStringLiteral("modpacks/tekkit-2/servers.dat is larger than 4.2 MB") + moveAside},
-        {"the launcher's accounts not a file", "", {}, {}, true, {}, QStringLiteral("alice"),
-         [](const FixtureHome& home) { std::filesystem::create_directories(home.dataRoot() / "users.json"); },
-         refused + QStringLiteral("users.json is not a regular file") + moveAside},
-        {"the game started again since the launch", "", {}, {}, true, {}, QStringLiteral("alice"),
-         [](const FixtureHome& home) {
+         .refusal = refused + QStringLiteral("modpacks/tekkit-2/servers.dat is larger than 4.2 MB") + moveAside},
+        {.what = "the launcher's accounts not a file",
+         .afterLaunch = [](const FixtureHome& home) { std::filesystem::create_directories(home.dataRoot() / "users.json"); },
+         .refusal = refused + QStringLiteral("users.json is not a regular file") + moveAside},
+        {.what = "the game started again since the launch",
+         .afterLaunch = [](const FixtureHome& home) {
              writeFile(home.instanceRoot() / "logs" / "latest.log",
                        "[21:00:00] [Client thread/INFO] [minecraft/Minecraft]: Setting user: SteveCraft42\n");
          },
-         refused
+         .refusal = refused
              + QStringLiteral("modpacks/tekkit-2/logs/latest.log is no longer the log of the last launch, so Orvane "
                               "cannot tell whom that launch’s log names. Launch the pack again, then write diagnostics.")},
     };
@@ -197,16 +179,9 @@ TEST(DiagnosticBundleSources, EachKindOfSourceIsVouchedForOrRefused)
         writeFile(rig.home.instanceRoot() / "logs" / "latest.log", log);
         if (c.files)
             c.files(rig.home);
-        const QString home = pathText(rig.home.home());
-        provider->script = [&](ScriptedPlay& play, std::stop_token) {
-            play.report(LaunchEventKind::failed);
-            LaunchResult result = play.result(LaunchResultState::failed, QStringLiteral("Crashed."));
-            result.legacyObservation->outcome = LaunchOutcome::crashDetected;
-            // As the watch redacts its excerpt: from the excerpt alone.
-            result.legacyObservation->logExcerpt =
-                DiagnosticRedactor::redact(QString::fromUtf8(log) + QString::fromUtf8(crashReport), home);
-            return result;
-        };
+        // As the watch redacts its excerpt: from the excerpt alone.
+        provider->script = crashedLaunch(
+            DiagnosticRedactor::redact(QString::fromUtf8(log) + QString::fromUtf8(crashReport), pathText(rig.home.home())));
         rig.session->launchSelectedPack({});
         if (c.afterLaunch)
             c.afterLaunch(rig.home);

@@ -4,7 +4,7 @@
 #include "session/CompanionSession.h"
 
 #include "platform/PathText.h"
-#include "session/SessionHarness.h"
+#include "session/OverlaySession.h"
 
 #include "support/QtPrinters.h"
 
@@ -62,14 +62,8 @@ TEST(OverlayEarlierStore, RestoresFromItsVerifiedSnapshotsWhatStillHoldsBalanced
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureHome::Options fixture; // no value Balanced writes is there before it
-        fixture.settingsMemory = 3;
-        fixture.instanceContent.runDataMemory = QStringLiteral("3072");
-        FixtureHome home(fixture);
-        SessionHarness harness;
-        harness.labInstance = home.instanceRoot();
-        harness.facts->machine = QStringLiteral("x86_64");
-        const auto session = harness.build(home);
+        FixtureHome home(withoutBalancedValues());
+        const auto session = sessionOver(home, QStringLiteral("x86_64"));
         const std::vector<std::filesystem::path> files{home.instanceRoot() / "options.txt",
                                                        home.instanceRoot() / "bin" / "runData", home.settingsPath()};
         std::vector<QByteArray> before;
@@ -80,7 +74,7 @@ TEST(OverlayEarlierStore, RestoresFromItsVerifiedSnapshotsWhatStillHoldsBalanced
             const QString id = session->applyBalanced().backupId;
             first = first.isEmpty() ? id : first;
         }
-        const auto record = home.paths().applicationSupport / "overlay-originals.json";
+        const auto record = recordOf(home);
         if (c.earlier == Earlier::noRecord)
             std::filesystem::remove(record);
         else

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "support/TempDir.h"
+#include "technic/OptionsFile.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
 
@@ -40,6 +43,29 @@ inline std::map<std::string, FileState> treeState(const std::filesystem::path& r
         tree[relative] = it->is_regular_file() ? fileState(it->path()) : FileState{true, {}, 0};
     }
     return tree;
+}
+
+// The file's bytes; nothing when it is absent.
+inline std::optional<QByteArray> bytesAt(const std::filesystem::path& path)
+{
+    return std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt;
+}
+
+// The keys and values an overlay file holds: an options.txt's "key:value" lines, or a JSON object; none
+// when it is absent.
+inline QJsonObject overlayValues(const std::optional<QByteArray>& bytes, bool options)
+{
+    if (!bytes)
+        return {};
+    if (!options)
+        return QJsonDocument::fromJson(*bytes).object();
+    QJsonObject values;
+    const OptionsFile file(QString::fromUtf8(*bytes));
+    for (const QString& line : file.lines()) {
+        if (line.contains(QLatin1Char(':')))
+            values.insert(line.section(QLatin1Char(':'), 0, 0), line.mid(line.indexOf(QLatin1Char(':')) + 1));
+    }
+    return values;
 }
 
 inline void chmodFile(const std::filesystem::path& path, mode_t mode)

@@ -4,9 +4,8 @@
 
 #include "platform/PathText.h"
 #include "session/OverlayFiles.h"
-#include "session/SessionHarness.h"
+#include "session/OverlaySession.h"
 #include "support/FaultyFileOperations.h"
-#include "technic/OptionsFile.h"
 
 #include "support/QtPrinters.h"
 
@@ -37,15 +36,6 @@ QByteArray gameStyle(const QMap<QString, QString>& options)
     for (auto it = options.begin(); it != options.end(); ++it)
         text += (it.key() + QLatin1Char(':') + it.value() + QLatin1Char('\n')).toUtf8();
     return text;
-}
-
-QMap<QString, QString> optionsIn(const QByteArray& bytes)
-{
-    QMap<QString, QString> options;
-    const OptionsFile file(QString::fromUtf8(bytes));
-    for (const QString& line : file.lines())
-        options.insert(line.section(QLatin1Char(':'), 0, 0), line.mid(line.indexOf(QLatin1Char(':')) + 1));
-    return options;
 }
 
 // The launcher: two spaces, its own key order (reversed), no final line end.
@@ -79,22 +69,6 @@ struct Followed {
     bool untouched = true;              // nothing but Orvane changed it
 };
 
-QJsonObject valuesOf(const Followed& file, const QByteArray& bytes)
-{
-    if (!file.options)
-        return QJsonDocument::fromJson(bytes).object();
-    QJsonObject values;
-    const auto options = optionsIn(bytes);
-    for (auto it = options.begin(); it != options.end(); ++it)
-        values.insert(it.key(), it.value());
-    return values;
-}
-
-std::optional<QByteArray> bytesOf(const std::filesystem::path& path)
-{
-    return std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt;
-}
-
 enum class Step { applyA, applyB, restoreA, restoreB, game, launcher, slider, launcherFirstStart, packUpdate };
 
 QByteArray gameStyleOf(const QJsonObject& values)
@@ -124,8 +98,8 @@ public:
         }
         for (Followed* file : {&m_settings, &m_instances[0].options, &m_instances[0].runData,
                                &m_instances[1].options, &m_instances[1].runData}) {
-            if (const auto bytes = bytesOf(file->path))
-                file->values = valuesOf(*file, *bytes);
+            if (const auto bytes = bytesAt(file->path))
+                file->values = overlayValues(bytes, file->options);
         }
     }
 
@@ -173,7 +147,7 @@ private:
 
     static void rewrite(Followed& file, const QJsonObject& changes, QByteArray (*style)(const QJsonObject&))
     {
-        QJsonObject values = bytesOf(file.path) ? valuesOf(file, readFile(file.path)) : QJsonObject{};
+        QJsonObject values = overlayValues(bytesAt(file.path), file.options);
         for (auto it = changes.begin(); it != changes.end(); ++it)
             values.insert(it.key(), it.value());
         file.values = values;
@@ -182,21 +156,11 @@ private:
         writeFile(file.path, style(values));
     }
 
-    // The keys the plan writes to `file`, with Balanced's values.
     std::map<QString, QJsonValue> balanced(const Followed& file, const OverlayPlan& plan) const
     {
-        std::map<QString, QJsonValue> keys;
-        if (file.options) {
-            for (const auto& [key, value] : plan.options)
-                keys[key] = value;
-        } else if (&file == &m_settings) {
-            keys[QStringLiteral("memory")] = qint64(plan.memorySettingsId);
-            if (plan.disableMojangJava || plan.enableMojangJava)
-                keys[QStringLiteral("useMojangJava")] = plan.enableMojangJava && !plan.disableMojangJava;
-        } else {
-            keys[QStringLiteral("memory")] = QString::number(plan.memoryMegabytes);
-        }
-        return keys;
+        return balancedKeys(plan, file.options           ? OverlayFile::options
+                                  : &file == &m_settings ? OverlayFile::settings
+                                                         : OverlayFile::runData);
     }
 
     void apply(int index)
@@ -205,7 +169,7 @@ private:
         Instance& in = m_instances[index];
         std::map<Followed*, std::optional<QByteArray>> before;
         for (Followed* file : {&in.options, &in.runData, &m_settings})
-            before[file] = bytesOf(file->path);
+            before[file] = bytesAt(file->path);
         in.session->applyBalanced();
         const OverlayPlan plan = *in.session->lastPlan();
         for (Followed* file : {&in.options, &in.runData, &m_settings}) {
@@ -215,7 +179,7 @@ private:
                 file->original = before[file];
                 file->untouched = true;
             }
-            const QJsonObject was = before[file] ? valuesOf(*file, *before[file]) : QJsonObject{};
+            const QJsonObject was = overlayValues(before[file], file->options);
             for (const auto& [key, value] : balanced(*file, plan)) {
                 // Still in effect: the origin stays; otherwise the value now becomes it.
                 if (!file->origins.contains(key) || was.value(key) != value)
@@ -232,8 +196,8 @@ private:
         bool inEffect = false;
         std::map<Followed*, std::pair<std::optional<QByteArray>, QStringList>> before;
         for (Followed* file : {&in.options, &in.runData, &m_settings}) {
-            const std::optional<QByteArray> bytes = bytesOf(file->path);
-            const QJsonObject now = bytes ? valuesOf(*file, *bytes) : QJsonObject{};
+            const std::optional<QByteArray> bytes = bytesAt(file->path);
+            const QJsonObject now = overlayValues(bytes, file->options);
             QStringList keys; // those still holding Balanced's value
             for (const auto& [key, value] : balanced(*file, plan)) {
                 if (file->origins.contains(key) && now.contains(key) && now.value(key) == value) {
@@ -256,7 +220,7 @@ private:
     static void check(const Followed& file, const std::optional<QByteArray>& before, const QStringList& keys)
     {
         SCOPED_TRACE(file.path.native());
-        const std::optional<QByteArray> now = bytesOf(file.path);
+        const std::optional<QByteArray> now = bytesAt(file.path);
         if (keys.isEmpty()) {
             EXPECT_EQ(now, before);
             return;
@@ -266,7 +230,7 @@ private:
             return;
         }
         ASSERT_TRUE(before);
-        QJsonObject expected = valuesOf(file, *before);
+        QJsonObject expected = overlayValues(before, file.options);
         for (const QString& key : keys) {
             if (const auto& origin = file.origins.at(key))
                 expected.insert(key, *origin);
@@ -274,7 +238,7 @@ private:
                 expected.remove(key);
         }
         ASSERT_TRUE(now);
-        EXPECT_EQ(valuesOf(file, *now), expected);
+        EXPECT_EQ(overlayValues(now, file.options), expected);
         if (file.style) {
             EXPECT_EQ(*now, file.style(expected));
         }
@@ -322,11 +286,9 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureHome::Options options;
+        FixtureHome::Options options = withoutBalancedValues();
         options.settings = c.settings;
-        options.settingsMemory = 3;
         options.useMojangJava = false;
-        options.instanceContent.runDataMemory = QStringLiteral("3072");
         if (!c.options)
             options.instanceContent.options.reset();
         FixtureHome home(options);
@@ -339,22 +301,6 @@ TEST(OverlayReversibility, TheRestoreUndoesBalancedAndKeepsWhatTheGameAndTheLaun
 }
 
 namespace {
-
-// A session over `home`'s instance on `machine`, reaching the files through `files`.
-std::unique_ptr<CompanionSession> sessionOver(const FixtureHome& home, const QString& machine,
-                                              std::shared_ptr<FileOperations> files = FileOperations::system())
-{
-    SessionHarness harness;
-    harness.labInstance = home.instanceRoot();
-    harness.facts->machine = machine;
-    harness.files = std::move(files);
-    return harness.build(home);
-}
-
-std::filesystem::path recordOf(const FixtureHome& home)
-{
-    return home.paths().applicationSupport / "overlay-originals.json";
-}
 
 // The game's changes after Apply: Balanced's render distance moved, the field of view set.
 void playOnce(const FixtureHome& home)
@@ -439,10 +385,7 @@ TEST(OverlayReversibility, BalancedAppliedByAReleaseWithoutTheRecordKeepsItsOrig
     const Case cases[] = {{"applied once, played", 1}, {"applied, played, applied again, played", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureHome::Options fixture; // no value Balanced writes is there before it
-        fixture.settingsMemory = 3;
-        fixture.instanceContent.runDataMemory = QStringLiteral("3072");
-        FixtureHome home(fixture);
+        FixtureHome home(withoutBalancedValues());
         const auto session = sessionOver(home, QStringLiteral("x86_64"));
         const QByteArray options = readFile(home.instanceRoot() / "options.txt");
         const QByteArray runData = readFile(home.instanceRoot() / "bin" / "runData");

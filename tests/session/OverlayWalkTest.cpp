@@ -7,10 +7,10 @@
 
 #include "model/OrvaneError.h"
 #include "session/PlanResolver.h"
-#include "session/SessionHarness.h"
+#include "session/OverlayFiles.h"
+#include "session/OverlaySession.h"
 #include "session/overlay/OverlayKeyValue.h"
 #include "support/FaultyFileOperations.h"
-#include "technic/OptionsFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,26 +43,6 @@ struct Step {
 const QString kRestored = QStringLiteral("Original overlay settings restored. Other settings were kept.");
 const QString kNotInEffect = QStringLiteral("Balanced is not in effect; nothing was changed.");
 
-std::optional<QByteArray> bytesAt(const std::filesystem::path& path)
-{
-    return std::filesystem::exists(path) ? std::optional(readFile(path)) : std::nullopt;
-}
-
-QJsonObject valuesOf(const std::optional<QByteArray>& bytes, bool options)
-{
-    if (!bytes)
-        return {};
-    if (!options)
-        return QJsonDocument::fromJson(*bytes).object();
-    QJsonObject values;
-    const OptionsFile file(QString::fromUtf8(*bytes));
-    for (const QString& line : file.lines()) {
-        if (line.contains(QLatin1Char(':')))
-            values.insert(line.section(QLatin1Char(':'), 0, 0), line.mid(line.indexOf(QLatin1Char(':')) + 1));
-    }
-    return values;
-}
-
 // One overlay file and Balanced's effect on it as the walk follows it: for each key an Apply wrote
 // since the last restore, its value from before (absent: none) and the value written.
 struct Followed {
@@ -75,10 +55,8 @@ class Walk final {
 public:
     explicit Walk(const std::vector<Step>& steps) : m_steps(steps)
     {
-        FixtureHome::Options options;
-        options.settingsMemory = 3;
+        FixtureHome::Options options = withoutBalancedValues();
         options.useMojangJava = false;
-        options.instanceContent.runDataMemory = QStringLiteral("3072");
         m_home.emplace(options);
         m_roots[1] = m_home->root() / "Packs" / "tekkit-2";
         FixtureHome::writeInstance(m_roots[1], options.instanceContent);
@@ -109,11 +87,7 @@ public:
 private:
     std::unique_ptr<CompanionSession> open(int i)
     {
-        SessionHarness harness;
-        harness.labInstance = m_roots[i];
-        harness.facts->machine = QStringLiteral("x86_64");
-        harness.files = m_files;
-        return harness.build(*m_home);
+        return sessionOver(*m_home, QStringLiteral("x86_64"), m_files, m_roots[i]);
     }
 
     std::vector<Followed*> filesOf(int i) { return {&m_options[i], &m_runData[i], &m_settings}; }
@@ -142,7 +116,7 @@ private:
 
     static void rewrite(Followed& file, const QJsonObject& changes)
     {
-        QJsonObject values = valuesOf(bytesAt(file.path), file.options);
+        QJsonObject values = overlayValues(bytesAt(file.path), file.options);
         for (auto it = changes.begin(); it != changes.end(); ++it)
             values.insert(it.key(), it.value());
         if (!file.options) {
@@ -169,22 +143,17 @@ private:
         return held() == m_before ? std::nullopt : std::optional(what + " changed an overlay file");
     }
 
-    // The keys Balanced writes to `file` and their values, as the plan applied says.
-    std::map<QString, QJsonValue> balancedKeys(const Followed& file, const OverlayPlan& plan, const QJsonObject& before)
+    // The keys Balanced writes to `file` and their values, as the plan applied says; runData also gains
+    // the Java version where it names none.
+    std::map<QString, QJsonValue> balancedKeysOf(const Followed& file, const OverlayPlan& plan, const QJsonObject& before)
     {
-        std::map<QString, QJsonValue> keys;
-        if (file.options) {
-            for (const auto& [key, value] : plan.options)
-                keys[key] = value;
-        } else if (&file == &m_settings) {
-            keys[QStringLiteral("memory")] = qint64(plan.memorySettingsId);
-            if (plan.disableMojangJava || plan.enableMojangJava)
-                keys[QStringLiteral("useMojangJava")] = plan.enableMojangJava && !plan.disableMojangJava;
-        } else {
-            keys[QStringLiteral("memory")] = QString::number(plan.memoryMegabytes);
-            if (!before.contains(QStringLiteral("java")))
-                keys[QStringLiteral("java")] = QStringLiteral("1.8");
-        }
+        if (file.options)
+            return balancedKeys(plan, OverlayFile::options);
+        if (&file == &m_settings)
+            return balancedKeys(plan, OverlayFile::settings);
+        auto keys = balancedKeys(plan, OverlayFile::runData);
+        if (!before.contains(QStringLiteral("java")))
+            keys[QStringLiteral("java")] = QStringLiteral("1.8");
         return keys;
     }
 
@@ -209,12 +178,12 @@ private:
             const auto now = bytesAt(file->path);
             if (now == before && (killed || (file == &m_settings && !before)))
                 continue; // not written (a kill came first, or there is no settings.json)
-            const QJsonObject was = valuesOf(before, file->options);
+            const QJsonObject was = overlayValues(before, file->options);
             QJsonObject expected = was;
-            const auto keys = balancedKeys(*file, plan, was);
+            const auto keys = balancedKeysOf(*file, plan, was);
             for (const auto& [key, value] : keys)
                 expected.insert(key, value);
-            if (valuesOf(now, file->options) != expected)
+            if (overlayValues(now, file->options) != expected)
                 return "Apply left " + file->path.string() + " as " + now.value_or("(absent)").toStdString();
             for (const auto& [key, value] : keys) {
                 const auto found = file->effects.find(key);
@@ -233,7 +202,7 @@ private:
         bool inEffect = false;
         std::map<Followed*, QJsonObject> expected;
         for (Followed* file : filesOf(i)) {
-            const QJsonObject was = valuesOf(m_before[file->path], file->options);
+            const QJsonObject was = overlayValues(m_before[file->path], file->options);
             QJsonObject values = was;
             for (const auto& [key, effect] : file->effects) {
                 if (was.value(key) != effect.second || !was.contains(key))
@@ -260,9 +229,9 @@ private:
         m_killIn = 0;
         for (Followed* file : filesOf(i)) {
             const auto now = bytesAt(file->path);
-            const QJsonObject was = valuesOf(m_before[file->path], file->options);
+            const QJsonObject was = overlayValues(m_before[file->path], file->options);
             const bool moved = now != m_before[file->path];
-            if (expected[file] == was ? moved : moved && valuesOf(now, file->options) != expected[file])
+            if (expected[file] == was ? moved : moved && overlayValues(now, file->options) != expected[file])
                 return "the restore left " + file->path.string() + " as " + now.value_or("(absent)").toStdString();
             if (!killed || moved || expected[file] == was)
                 file->effects.clear();

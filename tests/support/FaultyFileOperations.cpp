@@ -12,7 +12,7 @@
 
 namespace orvane::test {
 
-FaultyFileOperations::FaultyFileOperations(std::shared_ptr<FileOperations> real) : m_real(std::move(real)) {}
+FaultyFileOperations::FaultyFileOperations(std::shared_ptr<FileOperations> real) : ForwardingFileOperations(std::move(real)) {}
 
 void FaultyFileOperations::failOn(Op op, int nth, int error)
 {
@@ -87,19 +87,6 @@ void FaultyFileOperations::enter(Op op, const std::filesystem::path& path)
         throwSystemError(error, "injected", path);
 }
 
-void FaultyFileOperations::writeAtomically(const std::filesystem::path& path, const QByteArray& bytes, mode_t mode)
-{
-    enter(Op::writeAtomically, path);
-    m_real->writeAtomically(path, bytes, mode);
-}
-
-QByteArray FaultyFileOperations::readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                                 bool followLinks)
-{
-    enter(Op::readRegularFile, path);
-    return m_real->readRegularFile(path, maxBytes, followLinks);
-}
-
 CopiedFile FaultyFileOperations::cloneOrCopy(const std::filesystem::path& source, const std::filesystem::path& target,
                                              bool durable)
 {
@@ -140,30 +127,6 @@ void FaultyFileOperations::moveNoReplace(const std::filesystem::path& from, cons
     m_real->moveNoReplace(from, to);
 }
 
-void FaultyFileOperations::rename(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    enter(Op::rename, to);
-    m_real->rename(from, to);
-}
-
-void FaultyFileOperations::removeFile(const std::filesystem::path& path)
-{
-    enter(Op::removeFile, path);
-    m_real->removeFile(path);
-}
-
-void FaultyFileOperations::createDirectories(const std::filesystem::path& path, mode_t mode)
-{
-    enter(Op::createDirectories, path);
-    m_real->createDirectories(path, mode);
-}
-
-void FaultyFileOperations::syncDirectory(const std::filesystem::path& path)
-{
-    enter(Op::syncDirectory, path);
-    m_real->syncDirectory(path);
-}
-
 void FaultyFileOperations::hardLink(const std::filesystem::path& existing, const std::filesystem::path& link)
 {
     enter(Op::hardLink, link);
@@ -171,12 +134,6 @@ void FaultyFileOperations::hardLink(const std::filesystem::path& existing, const
         m_real->cloneOrCopy(existing, link, false);
     else
         m_real->hardLink(existing, link);
-}
-
-void FaultyFileOperations::syncFileSystem(const std::filesystem::path& path)
-{
-    enter(Op::syncFileSystem, path);
-    m_real->syncFileSystem(path);
 }
 
 void FaultyFileOperations::swapAt(const FolderItem& a, const FolderItem& b)
@@ -202,18 +159,6 @@ void FaultyFileOperations::hardLinkAt(const FolderItem& existing, const FolderIt
         m_real->cloneOrCopy(existing.path, link.path, false);
     else
         m_real->hardLinkAt(existing, link);
-}
-
-void FaultyFileOperations::removeFileAt(const FolderItem& item)
-{
-    enter(Op::removeFile, item.path);
-    m_real->removeFileAt(item);
-}
-
-void FaultyFileOperations::renameAt(const FolderItem& from, const FolderItem& to)
-{
-    enter(Op::rename, to.path);
-    m_real->renameAt(from, to);
 }
 
 std::filesystem::path leaveAtomicWriteTemporary(const std::filesystem::path& target)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileOperations.h"
+#include "support/ForwardingFileOperations.h"
 
 #include <functional>
 #include <map>
@@ -12,7 +12,7 @@ namespace orvane::test {
 
 // Real file operations that fail on demand: the Nth call of an operation throws std::system_error
 // with the given errno (after doing nothing), or a copy's target is corrupted after it is made.
-class FaultyFileOperations final : public FileOperations {
+class FaultyFileOperations final : public ForwardingFileOperations {
 public:
     enum class Op { writeAtomically, readRegularFile, cloneOrCopy, swap, moveNoReplace, rename, removeFile,
                     createDirectories, syncDirectory, hardLink, syncFileSystem };
@@ -41,25 +41,32 @@ public:
 
     int calls(Op op) const;
 
-    void writeAtomically(const std::filesystem::path& path, const QByteArray& bytes, mode_t mode) override;
-    QByteArray readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, bool followLinks) override;
-    CopiedFile cloneOrCopy(const std::filesystem::path& source, const std::filesystem::path& target,
-                           bool durable) override;
-    void swap(const std::filesystem::path& a, const std::filesystem::path& b) override;
-    void moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void removeFile(const std::filesystem::path& path) override;
-    void createDirectories(const std::filesystem::path& path, mode_t mode) override;
-    void syncDirectory(const std::filesystem::path& path) override;
-    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) override;
-    void syncFileSystem(const std::filesystem::path& path) override;
-    // Counted and broken as their by-path forms (swap, moveNoReplace, hardLink, removeFile).
+    // Each call is counted, and fails where a rule says, before it is handed on; the forms through folders
+    // as their by-path forms (swap, moveNoReplace, hardLink, removeFile, rename).
+    void writeAtomically(const Path& p, const QByteArray& b, mode_t m) override
+    {
+        enter(Op::writeAtomically, p);
+        m_real->writeAtomically(p, b, m);
+    }
+    QByteArray readRegularFile(const Path& p, std::uint64_t max, bool follow) override
+    {
+        enter(Op::readRegularFile, p);
+        return m_real->readRegularFile(p, max, follow);
+    }
+    CopiedFile cloneOrCopy(const Path& source, const Path& target, bool durable) override;
+    void swap(const Path& a, const Path& b) override;
+    void moveNoReplace(const Path& from, const Path& to) override;
+    void rename(const Path& f, const Path& t) override { enter(Op::rename, t); m_real->rename(f, t); }
+    void removeFile(const Path& p) override { enter(Op::removeFile, p); m_real->removeFile(p); }
+    void createDirectories(const Path& p, mode_t m) override { enter(Op::createDirectories, p); m_real->createDirectories(p, m); }
+    void syncDirectory(const Path& p) override { enter(Op::syncDirectory, p); m_real->syncDirectory(p); }
+    void hardLink(const Path& existing, const Path& link) override;
+    void syncFileSystem(const Path& p) override { enter(Op::syncFileSystem, p); m_real->syncFileSystem(p); }
     void swapAt(const FolderItem& a, const FolderItem& b) override;
     void moveNoReplaceAt(const FolderItem& from, const FolderItem& to) override;
     void hardLinkAt(const FolderItem& existing, const FolderItem& link) override;
-    void removeFileAt(const FolderItem& item) override;
-    // Counted and broken as rename.
-    void renameAt(const FolderItem& from, const FolderItem& to) override;
+    void removeFileAt(const FolderItem& i) override { enter(Op::removeFile, i.path); m_real->removeFileAt(i); }
+    void renameAt(const FolderItem& f, const FolderItem& t) override { enter(Op::rename, t.path); m_real->renameAt(f, t); }
     // The real answer until reportAvailableBytes; not counted, and no hook runs.
     std::optional<std::uint64_t> availableBytes(const std::filesystem::path& path) override;
 
@@ -71,7 +78,6 @@ private:
     };
     void enter(Op op, const std::filesystem::path& path);
 
-    std::shared_ptr<FileOperations> m_real;
     mutable std::mutex m_mutex;
     std::map<Op, int> m_calls;
     std::multimap<Op, Rule> m_rules;

@@ -28,7 +28,7 @@ void makeFolderOf(const std::filesystem::path& path)
 
 FlushRecordingFileOperations::FlushRecordingFileOperations(std::filesystem::path stash,
                                                            std::shared_ptr<FileOperations> real)
-    : m_real(std::move(real)), m_stash(std::move(stash))
+    : ForwardingFileOperations(std::move(real)), m_stash(std::move(stash))
 {
     std::filesystem::create_directories(m_stash);
 }
@@ -108,12 +108,6 @@ void FlushRecordingFileOperations::writeAtomically(const std::filesystem::path& 
     flushed(folderOf(path));
 }
 
-QByteArray FlushRecordingFileOperations::readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes,
-                                                         bool followLinks)
-{
-    return m_real->readRegularFile(path, maxBytes, followLinks);
-}
-
 CopiedFile FlushRecordingFileOperations::cloneOrCopy(const std::filesystem::path& source,
                                                      const std::filesystem::path& target, bool durable)
 {
@@ -149,11 +143,6 @@ void FlushRecordingFileOperations::rename(const std::filesystem::path& from, con
     });
 }
 
-void FlushRecordingFileOperations::removeFile(const std::filesystem::path& path)
-{
-    removeFileAt(FolderItem{AT_FDCWD, path, path});
-}
-
 void FlushRecordingFileOperations::createDirectories(const std::filesystem::path& path, mode_t mode)
 {
     std::vector<std::filesystem::path> made;
@@ -173,17 +162,6 @@ void FlushRecordingFileOperations::createDirectories(const std::filesystem::path
             for (const auto& folder : made)
                 ::rmdir(folder.c_str()); // deepest first, each only while empty
         });
-}
-
-void FlushRecordingFileOperations::syncDirectory(const std::filesystem::path& path)
-{
-    m_real->syncDirectory(path);
-    flushed(path);
-}
-
-void FlushRecordingFileOperations::hardLink(const std::filesystem::path& existing, const std::filesystem::path& link)
-{
-    hardLinkAt(FolderItem{AT_FDCWD, existing, existing}, FolderItem{AT_FDCWD, link, link});
 }
 
 void FlushRecordingFileOperations::syncFileSystem(const std::filesystem::path& path)
@@ -224,11 +202,6 @@ void FlushRecordingFileOperations::removeFileAt(const FolderItem& item)
         makeFolderOf(path);
         std::filesystem::create_hard_link(kept, path);
     });
-}
-
-std::optional<std::uint64_t> FlushRecordingFileOperations::availableBytes(const std::filesystem::path& path)
-{
-    return m_real->availableBytes(path);
 }
 
 } // namespace orvane::test

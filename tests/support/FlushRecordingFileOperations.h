@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileOperations.h"
+#include "support/ForwardingFileOperations.h"
 
 #include <functional>
 #include <mutex>
@@ -14,7 +14,7 @@ namespace orvane::test {
 // or syncFileSystem. dropUnflushed() then undoes, last first, what a power cut may lose, the way a
 // file system that journals nothing (FAT, exFAT) can lose it. Removed files are kept in `stash` (on
 // the same file system) so that a dropped removal gives back the very file.
-class FlushRecordingFileOperations final : public FileOperations {
+class FlushRecordingFileOperations final : public ForwardingFileOperations {
 public:
     FlushRecordingFileOperations(std::filesystem::path stash,
                                  std::shared_ptr<FileOperations> real = FileOperations::system());
@@ -25,22 +25,20 @@ public:
     std::size_t unflushedCount() const;
 
     void writeAtomically(const std::filesystem::path& path, const QByteArray& bytes, mode_t mode) override;
-    QByteArray readRegularFile(const std::filesystem::path& path, std::uint64_t maxBytes, bool followLinks) override;
     CopiedFile cloneOrCopy(const std::filesystem::path& source, const std::filesystem::path& target,
                            bool durable) override;
     void swap(const std::filesystem::path& a, const std::filesystem::path& b) override;
     void moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void removeFile(const std::filesystem::path& path) override;
+    void removeFile(const Path& p) override { removeFileAt(FolderItem{AT_FDCWD, p, p}); }
     void createDirectories(const std::filesystem::path& path, mode_t mode) override;
-    void syncDirectory(const std::filesystem::path& path) override;
-    void hardLink(const std::filesystem::path& existing, const std::filesystem::path& link) override;
+    void syncDirectory(const Path& p) override { m_real->syncDirectory(p); flushed(p); }
+    void hardLink(const Path& e, const Path& l) override { hardLinkAt({AT_FDCWD, e, e}, {AT_FDCWD, l, l}); }
     void syncFileSystem(const std::filesystem::path& path) override;
     void swapAt(const FolderItem& a, const FolderItem& b) override;
     void moveNoReplaceAt(const FolderItem& from, const FolderItem& to) override;
     void hardLinkAt(const FolderItem& existing, const FolderItem& link) override;
     void removeFileAt(const FolderItem& item) override;
-    std::optional<std::uint64_t> availableBytes(const std::filesystem::path& path) override;
 
 private:
     struct Change {
@@ -53,7 +51,6 @@ private:
     std::filesystem::path keep(const FolderItem& item);
     std::function<void()> renameBack(const std::filesystem::path& from, const std::filesystem::path& to);
 
-    std::shared_ptr<FileOperations> m_real;
     const std::filesystem::path m_stash;
     mutable std::mutex m_mutex;
     std::vector<Change> m_changes;
