@@ -198,6 +198,11 @@ private:
                               const std::optional<std::filesystem::path>& technic);
     void removeProbesBeside(const BackupManifest& restoring, const std::filesystem::path& instance,
                             const std::optional<std::filesystem::path>& technic);
+    // Removes the probes, stages and rollback copies in `folders` (below `root`) that hold a file of a
+    // world backup of `root` in this store, or nothing: a restore stopped while it staged leaves them
+    // beside world files, recorded nowhere.
+    void removeItemsBesideWorldFiles(const std::filesystem::path& root,
+                                     const std::set<std::filesystem::path>& folders) const;
     std::filesystem::path partialSnapshotFolder(const QString& id) const;
     // createBackup after its clean-up, which a world backup does before it lists the saves.
     BackupManifest assembleBackup(const std::vector<std::filesystem::path>& files,

@@ -4,6 +4,7 @@
 
 #include "model/OrvaneError.h"
 #include "platform/PathText.h"
+#include "records/BackupOwnership.h"
 #include "records/FileEvidence.h"
 #include "records/OutOfOpenFiles.h"
 
@@ -179,11 +180,12 @@ private:
     bool passes(Entry& entry)
     {
         if (!entry.passed) {
-            const BackupManifest& manifest = *entry.manifest;
             try {
-                // A recorded root is compared as written; a relative one is never resolved (and never matches).
-                if (standardised(pathFromText(manifest.instanceRoot)) != m_instance)
+                auto own = backupOwnership::forInstance(*entry.manifest, m_instance, m_store.root());
+                if (!own)
                     throw OrvaneError::backupCorrupt(QStringLiteral("backup belongs to a different instance"));
+                entry.manifest = std::move(*own); // its paths where the instance is now
+                const BackupManifest& manifest = *entry.manifest;
                 m_store.verifySnapshot(manifest, entry.folder, BackupStore::SnapshotCheck::sizes);
                 if (manifest.kind == BackupKind::saves)
                     m_store.planRestore(manifest, entry.folder, m_instance, std::nullopt);
@@ -203,8 +205,10 @@ private:
         if (!m_listedBackups) {
             std::vector<ListedBackup> kept;
             for (auto& backup : m_store.listBackups(BackupStore::SnapshotCheck::sizes)) {
-                if (standardised(pathFromText(backup.manifest.instanceRoot)) != m_instance)
+                auto own = backupOwnership::forInstance(backup.manifest, m_instance, m_store.root());
+                if (!own)
                     continue;
+                backup.manifest = std::move(*own);
                 if (backup.manifest.kind == BackupKind::saves) {
                     try {
                         m_store.planRestore(backup.manifest, backup.directory, m_instance, std::nullopt);
@@ -327,7 +331,7 @@ std::optional<OrvaneError> BackupStore::restoreCandidateFailure(const std::files
                 unreadable = *id;
             continue;
         }
-        if (standardised(pathFromText(manifest->instanceRoot)) != instance)
+        if (!backupOwnership::forInstance(*manifest, instance, m_root))
             continue;
         try {
             if (manifest->id != *id)

@@ -69,7 +69,7 @@ RestoreResult BackupStore::restoreFirstUsable(const std::function<std::optional<
         // A killed backup's partial folder goes first.
         recoverInterruptedWork(instanceRoot, technicDataRoot, Purpose::restore);
         // A backup there is, behind a link Orvane does not follow: that is what stops the restore.
-        if (const auto link = linkBeforeBackedUpWorld(listBackups(SnapshotCheck::sizes), instanceRoot))
+        if (const auto link = linkBeforeBackedUpWorld(listBackups(SnapshotCheck::sizes), instanceRoot, m_root))
             throw worldLinkRefused(*link);
         throw OrvaneError::backupMissing();
     }

@@ -3,9 +3,12 @@
 #include "platform/PathText.h"
 #include "records/RestoreCommitRecord.h"
 #include "records/RestoreRecovery.h"
+#include "records/RestoreTemporaryItems.h"
 #include "records/RestoreWorkspace.h"
 
 #include <algorithm>
+#include <set>
+#include <system_error>
 
 namespace orvane {
 
@@ -13,7 +16,19 @@ RecoveryOutcome BackupStore::endInterruptedRestores(const std::filesystem::path&
                                                     const std::optional<std::filesystem::path>& technicDataRoot)
 {
     const StoreLock held = lock();
-    return recoverInterruptedWork(instanceRoot, technicDataRoot, Purpose::restore);
+    RecoveryOutcome outcome = recoverInterruptedWork(instanceRoot, technicDataRoot, Purpose::restore);
+    // A restore whose drive stopped while it staged leaves its probes beside the world files, where
+    // no journal leads: looked for by name, never through a link.
+    const std::filesystem::path root = standardised(instanceRoot);
+    std::set<std::filesystem::path> holding;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root / "saves", error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (restoreItems::isItemName(it->path().filename().native()))
+            holding.insert(it->path().parent_path());
+    }
+    removeItemsBesideWorldFiles(root, holding);
+    return outcome;
 }
 
 std::vector<UnfinishedRestore> BackupStore::unfinishedRestores(

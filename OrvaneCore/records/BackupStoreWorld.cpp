@@ -22,6 +22,29 @@
 
 namespace orvane {
 
+void BackupStore::removeItemsBesideWorldFiles(const std::filesystem::path& root,
+                                              const std::set<std::filesystem::path>& folders) const
+{
+    // The bytes a probe may hold: a file of a backup of this world. Read only when an item is found.
+    std::optional<std::set<std::pair<QString, std::uint64_t>>> backedUp;
+    const auto isBackedUp = [&](const CopiedFile& bytes) {
+        if (!backedUp) {
+            backedUp.emplace();
+            try {
+                for (const ListedBackup& backup : restorableBackups(root, BackupKind::saves)) {
+                    for (const BackupFile& file : backup.manifest.files)
+                        backedUp->emplace(file.sha256, std::uint64_t(file.byteCount));
+                }
+            } catch (const std::exception&) {
+                // A store that cannot be read now: only what holds nothing (a drive probe) goes.
+            }
+        }
+        return backedUp->count({bytes.sha256, bytes.byteCount}) != 0;
+    };
+    for (const auto& folder : folders)
+        restoreItems::removeLeftovers(*m_files, root, folder, isBackedUp);
+}
+
 BackupManifest BackupStore::createWorldBackup(const std::filesystem::path& instanceRoot, const QString& notes)
 {
     const std::filesystem::path root = standardised(instanceRoot);
@@ -48,20 +71,7 @@ BackupManifest BackupStore::createWorldBackup(const std::filesystem::path& insta
             holdingItems.insert(file.parent_path());
         return ours;
     });
-    // The bytes a probe may hold: a file of a backup of this world. Read only when an item is found.
-    std::optional<std::set<std::pair<QString, std::uint64_t>>> backedUp;
-    const auto isBackedUp = [&](const CopiedFile& bytes) {
-        if (!backedUp) {
-            backedUp.emplace();
-            for (const ListedBackup& backup : restorableBackups(root, BackupKind::saves)) {
-                for (const BackupFile& file : backup.manifest.files)
-                    backedUp->emplace(file.sha256, std::uint64_t(file.byteCount));
-            }
-        }
-        return backedUp->count({bytes.sha256, bytes.byteCount}) != 0;
-    };
-    for (const auto& folder : holdingItems)
-        restoreItems::removeLeftovers(*m_files, root, folder, isBackedUp);
+    removeItemsBesideWorldFiles(root, holdingItems);
     if (scan.files.empty())
         throw OrvaneError::io(
             QStringLiteral("No world files exist in this instance. Orvane will not create an empty recovery point."));

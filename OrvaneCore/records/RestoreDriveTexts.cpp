@@ -36,16 +36,16 @@ QString stoppedWhileReplacing(const std::filesystem::path& folder, const std::sy
                               const QStringList& worldStates)
 {
     return QStringLiteral("The drive that holds %1 %2 while Orvane was restoring the worlds. As far as Orvane knows, "
-                          "%3. Orvane finishes or undoes this restore the next time it backs up or restores these "
-                          "worlds, once the drive is back; until then, do not launch the instance.")
+                          "%3. Orvane finishes or undoes this restore when it next starts, once the drive is back; "
+                          "until then, do not launch the instance.")
         .arg(pathText(folder), whatHappened(error), worldStates.join(QStringLiteral("; ")));
 }
 
 QString stoppedBeforeReplacing(const std::filesystem::path& folder, const std::system_error& error)
 {
     return QStringLiteral("The drive that holds %1 %2 while Orvane prepared the restore. Nothing was replaced; what "
-                          "Orvane put on the drive is removed the next time it backs up or restores these worlds. "
-                          "Try again once the drive is back.")
+                          "Orvane put on the drive is removed when Orvane next starts. Try again once the drive is "
+                          "back.")
         .arg(pathText(folder), whatHappened(error));
 }
 

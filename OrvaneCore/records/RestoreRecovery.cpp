@@ -3,6 +3,7 @@
 #include "model/OrvaneError.h"
 #include "platform/FolderDescriptorCache.h"
 #include "platform/PathText.h"
+#include "records/BackupOwnership.h"
 #include "records/BackupReader.h"
 #include "records/CheckedFolder.h"
 #include "records/FileEvidence.h"
@@ -263,8 +264,10 @@ bool RestoreRecovery::knowsItsFiles(Attempt& attempt)
             if (!attempt.backup)
                 throw OrvaneError::backupMissing();
             const ListedBackup& backup = *attempt.backup;
-            m_store.planRestore(backup.manifest, backup.directory, restore.roots.instance, restore.roots.technic);
-            restore.files = filesOfManifest(backup.manifest, restore);
+            // The record names the instance where the restore found it; the manifest may name it where it was.
+            const BackupManifest manifest = backupOwnership::carriedTo(backup.manifest, restore.roots.instance);
+            m_store.planRestore(manifest, backup.directory, restore.roots.instance, restore.roots.technic);
+            restore.files = filesOfManifest(manifest, restore);
         } catch (const OrvaneError&) {
             keep(attempt, {kCannotTell}, restore.undoFolders);
             return false;

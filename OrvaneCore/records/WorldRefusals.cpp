@@ -2,6 +2,7 @@
 
 #include "model/ByteCountFormat.h"
 #include "platform/PathText.h"
+#include "records/BackupOwnership.h"
 #include "records/BackupStoreTexts.h"
 #include "records/RestoreDriveTexts.h"
 
@@ -75,14 +76,18 @@ OrvaneError worldLinkRefused(const std::filesystem::path& path, const std::files
 }
 
 std::optional<std::filesystem::path> linkBeforeBackedUpWorld(const std::vector<ListedBackup>& backups,
-                                                             const std::filesystem::path& instanceRoot)
+                                                             const std::filesystem::path& instanceRoot,
+                                                             const std::filesystem::path& storeRoot)
 {
     const std::filesystem::path instance = standardised(instanceRoot);
     std::set<std::filesystem::path> folders; // looked at once each: a world has many files in few folders
     for (const ListedBackup& backup : backups) {
-        if (backup.manifest.kind != BackupKind::saves || standardised(pathFromText(backup.manifest.instanceRoot)) != instance)
+        const auto own = backup.manifest.kind == BackupKind::saves
+                             ? backupOwnership::forInstance(backup.manifest, instance, storeRoot)
+                             : std::nullopt;
+        if (!own)
             continue;
-        for (const BackupFile& file : backup.manifest.files) {
+        for (const BackupFile& file : own->files) {
             const std::filesystem::path folder = standardised(pathFromText(file.originalPath)).parent_path();
             if (!isSameOrContained(folder, instance) || !folders.insert(folder).second)
                 continue;

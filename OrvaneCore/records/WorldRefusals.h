@@ -28,9 +28,11 @@ OrvaneError worldLinkRefused(const std::filesystem::path& link);
 OrvaneError worldLinkRefused(const std::filesystem::path& path, const std::filesystem::path& root);
 
 // The first link on the way from the instance to a file a world backup of it puts back (one a restore
-// plan refuses); nothing when no such backup lies behind a link.
+// plan refuses); nothing when no such backup lies behind a link. The backups are those of the store at
+// `storeRoot`, which decides with the instance which of them are its own.
 std::optional<std::filesystem::path> linkBeforeBackedUpWorld(const std::vector<ListedBackup>& backups,
-                                                             const std::filesystem::path& instanceRoot);
+                                                             const std::filesystem::path& instanceRoot,
+                                                             const std::filesystem::path& storeRoot);
 
 // A world file larger than the most one backup takes of a file.
 OrvaneError worldFileTooLarge(const std::filesystem::path& file, std::uint64_t limit);

@@ -1,4 +1,5 @@
 #include "records/BackupStore.h"
+#include "records/RestoreDriveTexts.h"
 #include "support/FaultyFileOperations.h"
 
 #include "support/QtPrinters.h"
@@ -10,6 +11,10 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -57,6 +62,7 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
         // Arms the drive's failure, with the hook that runs right before the commit's first file.
         std::function<void(FaultyFileOperations&, std::function<void()>&)> arrange;
         int error; // 0: the restore goes through
+        bool staging = false; // the drive stops before the commit
     } cases[] = {
         {"sshfs: second names are other files, exclusive and exchanging renames refused", {true, true, true}, {}, 0},
         {"gocryptfs: second names show as other files", {true, false, false}, {}, 0},
@@ -71,6 +77,18 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
         {"a drive turning read-only at the third change of the commit", {},
          [](FaultyFileOperations& files, auto& atCommit) { atCommit = [&files] { files.failChangesFrom(3, EROFS); }; },
          EROFS},
+        {"a disk returning EIO from the fourth change while the restore stages, and staying so", {},
+         [](FaultyFileOperations& files, auto&) { files.failChangesFrom(4, EIO); }, EIO, true},
+        {"sshfs whose daemon is gone from the sixth change while the restore stages", {true, true, true},
+         [](FaultyFileOperations& files, auto&) { files.failChangesFrom(6, ENOTCONN); }, ENOTCONN, true},
+        {"a drive that stops answering as the restore removes the probe it made beside a new file", {},
+         [](FaultyFileOperations& files, auto&) {
+             files.beforeEach = [&files](Op op, const std::filesystem::path& path) {
+                 if (op == Op::removeFile && path.filename().native().rfind(".orvane-restore-probe-", 0) == 0)
+                     files.failChangesFrom(1, ENOTCONN);
+             };
+         },
+         ENOTCONN, true},
         {"no room for files with 55 MiB free", {},
          [&](FaultyFileOperations& files, auto&) {
              files.failFrom(Op::cloneOrCopy, 3, ENOSPC);
@@ -123,7 +141,9 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
             continue;
         }
         const auto error = orvaneErrorOf([&] { restore(store); });
-        const auto now = treeOf(layout.instance);
+        // The world files; what Orvane could not remove from a drive that stopped is looked at below.
+        auto now = treeOf(layout.instance);
+        std::erase_if(now, [](const auto& item) { return item.first.find("/.orvane-restore-") != std::string::npos; });
         for (const auto& [path, bytes] : now) // every file holds its prior or its backed-up bytes
             EXPECT_TRUE((before.count(path) && before.at(path) == bytes) || (backedUp.count(path) && backedUp.at(path) == bytes))
                 << path;
@@ -132,6 +152,13 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
                                      "(it has run out of inodes), although it has free space. Delete files you no "
                                      "longer need on that disk, then try again. Nothing was replaced."));
             EXPECT_EQ(now, before);
+        } else if (c.staging) {
+            EXPECT_EQ(error, ioError("The drive that holds " + text(layout.instance) + " stopped answering ("
+                                     + QString::fromStdString(std::generic_category().message(c.error))
+                                     + ") while Orvane prepared the restore. Nothing was replaced; what Orvane put on "
+                                       "the drive is removed when Orvane next starts. Try again once the drive is "
+                                       "back."));
+            EXPECT_EQ(now, before);
         } else {
             const QString happened = c.error == EROFS ? QStringLiteral("turned read-only")
                                                       : QStringLiteral("stopped answering (%1)")
@@ -139,15 +166,58 @@ TEST(DriveQuirks, EachRestoreGoesThroughWhereTheDriveAllowsAndTellsTheTruthAndCl
             EXPECT_EQ(error, ioError("The drive that holds " + text(layout.instance) + " " + happened
                                      + " while Orvane was restoring the worlds. As far as Orvane knows, "
                                      + statesOf(now, backedUp)
-                                     + ". Orvane finishes or undoes this restore the next time it backs up or restores "
-                                       "these worlds, once the drive is back; until then, do not launch the instance."));
+                                     + ". Orvane finishes or undoes this restore when it next starts, once the drive "
+                                       "is back; until then, do not launch the instance."));
         }
-        // The drive back: the next restore ends the interrupted one, restores, and leaves nothing of Orvane's.
+        // The drive back, the next start ends what the restore left: each world wholly one side, and
+        // nothing of Orvane's left on the drive.
+        BackupStore started(layout.worldStore, FileOperations::system(), layout.tmp);
+        started.endInterruptedRestores(layout.instance, std::nullopt);
+        const auto recovered = treeOf(layout.instance);
+        EXPECT_TRUE(recovered == before || recovered == backedUp) << statesOf(recovered, backedUp).toStdString();
+        EXPECT_TRUE(entriesOf(layout.tmp).empty());
+        EXPECT_TRUE(restoreLeftovers(layout.technicRoot).empty());
+        EXPECT_EQ(entriesOf(layout.worldStore).size(), 1u); // the backup only: no journal left
+        // Then a restore goes through and leaves nothing of Orvane's.
         BackupStore next(layout.worldStore, FileOperations::system(), layout.tmp);
         EXPECT_EQ(restore(next).verification.verifiedFileCount, 5);
         EXPECT_EQ(treeOf(layout.instance), backedUp);
         EXPECT_TRUE(entriesOf(layout.tmp).empty());
         EXPECT_TRUE(restoreLeftovers(layout.technicRoot).empty());
         EXPECT_EQ(entriesOf(layout.worldStore).size(), 1u); // the backup only: no journal left
+    }
+}
+
+// The refusal names the other user's folder or file once where it is and once in the command, whatever
+// the paths hold. It needs no refused permission, so it runs for any user, root included.
+TEST(DriveQuirks, TheRefusalForAnotherUsersItemNamesItAndTheCommand)
+{
+    struct stat own {};
+    ASSERT_EQ(::lstat("/", &own), 0);
+    const passwd* me = ::getpwuid(::geteuid());
+    const QString myName = me ? QString::fromLocal8Bit(me->pw_name) : QStringLiteral("user %1").arg(::geteuid());
+    const passwd* rootUser = ::getpwuid(own.st_uid);
+    const QString owner = rootUser ? QString::fromLocal8Bit(rootUser->pw_name) : QStringLiteral("user %1").arg(own.st_uid);
+    const struct Case {
+        std::filesystem::path destination, item;
+        bool isFolder;
+        QString expected;
+    } cases[] = {
+        {"/w/saves/A/level.dat", "/", true,
+         "Orvane cannot restore /w/saves/A/level.dat: the folder / belongs to " + owner + ", not to you, so Orvane "
+         "may not put files in it. Make it yours, for example with: sudo chown -R " + myName + " \"/\", then try "
+         "again. Nothing was replaced."},
+        {"/", "/", false,
+         "Orvane cannot restore /: the file / belongs to " + owner + ", not to you, so Orvane may not read or "
+         "replace it. Make it yours, for example with: sudo chown " + myName + " \"/\", then try again. Nothing "
+         "was replaced."},
+        {"/w/saves/100%1 %2/level.dat", "/", true,
+         "Orvane cannot restore /w/saves/100%1 %2/level.dat: the folder / belongs to " + owner + ", not to you, so "
+         "Orvane may not put files in it. Make it yours, for example with: sudo chown -R " + myName + " \"/\", then "
+         "try again. Nothing was replaced."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination.native());
+        EXPECT_EQ(restoreDriveTexts::belongsToAnotherUser(c.destination, c.item, c.isFolder), c.expected);
     }
 }

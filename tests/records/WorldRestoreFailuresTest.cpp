@@ -78,8 +78,7 @@ TEST_F(WorldRestore, FailuresWhilePreparingReplaceNothing)
         EXPECT_EQ(orvaneErrorOf([&] { restore(); }),
                   ioError("The drive that holds " + text(layout.instance) + " stopped answering (Input/output error) "
                           "while Orvane prepared the restore. Nothing was replaced; what Orvane put on the drive is "
-                          "removed the next time it backs up or restores these worlds. Try again once the drive is "
-                          "back."));
+                          "removed when Orvane next starts. Try again once the drive is back."));
         EXPECT_EQ(treeOf(layout.instance), before);
         expectNothingLeftBehind();
     }
