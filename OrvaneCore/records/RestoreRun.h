@@ -118,7 +118,7 @@ class BackupReader;
 //
 // Failures survived, each leaving every file with its prior or its backed-up bytes:
 // - a killed process at any moment: before rule 2 nothing was replaced; after it, the records lead
-//   the next operation to finish or undo the restore;
+//   the next recovery (at start or before the next operation) to finish or undo the restore;
 // - a power cut or system crash: by rules 3 and 6, whatever was replaced is covered by a record on
 //   disk until it is flushed itself;
 // - a file system without hard links or atomic exchange (FAT, exFAT, NTFS, protected hard links):
@@ -129,7 +129,7 @@ class BackupReader;
 //   the undo file is a checked copy, and where the exclusive form of rename is refused a plain rename
 //   follows right after a look found its target free (DriveMoves);
 // - a drive that stops answering or turns read-only while replacing: once the rollback fails too, the
-//   undo folders keep their records under their own names, so the next operation finishes or undoes
+//   undo folders keep their records under their own names, so the next recovery finishes or undoes
 //   the restore, and the error says what each world holds (RestoreRunDriveStopped.cpp);
 // - a change by another process, seen by its stamps (inode, size, modification and change time)
 //   taken when the prior bytes are measured, right before each swap and of the file swapped out; a
@@ -193,7 +193,7 @@ private:
     // --- Rollback and clean-up ---
     [[noreturn]] void rollBack(const std::exception_ptr& stopping);
     // RestoreRunDriveStopped.cpp: when the drive stopped answering or turned read-only and the rollback
-    // failed too, the undo folders keep their records (not kept names) for the next operation to finish
+    // failed too, the undo folders keep their records (not kept names) for the next recovery to finish
     // or undo the restore, and the error says what each world holds as far as known.
     void noteDriveStopped(const std::system_error& error);
     void stopIfDriveStopped(const std::exception_ptr& stopping, bool rolledBack);
