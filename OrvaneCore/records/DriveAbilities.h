@@ -11,6 +11,7 @@ struct DriveAbilities {
     bool exclusiveRename = true;   // renameat2 RENAME_NOREPLACE
     bool exchange = true;          // renameat2 RENAME_EXCHANGE
     bool keepsPermissions = true;  // a chmod takes effect (FAT refuses or ignores it)
+    bool movesKeepTimes = true;    // a renamed file keeps its modification time (fusefat dates it anew)
 };
 
 } // namespace orvane

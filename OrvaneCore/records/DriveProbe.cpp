@@ -62,6 +62,8 @@ bool refused(int result, std::initializer_list<int> refusals, const char* operat
     throwSystemError(error, operation, path);
 }
 
+constexpr time_t probeTime = 978307200; // 2001-01-01 00:00:00 UTC
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size;
@@ -81,6 +83,9 @@ DriveAbilities probeDrive(const std::filesystem::path& folder)
     ProbeFiles probe(folder);
     const std::filesystem::path first = probe.fresh();
     const FileDescriptor fd = probe.create(first);
+    // Dated on the open descriptor, as a stage is, to a time no clock shows now (even seconds, which FAT keeps).
+    const struct timespec dated[2] = {{probeTime, 0}, {probeTime, 0}};
+    const bool timesSet = ::futimens(fd.get(), dated) == 0;
     struct stat original {};
     if (::fstat(fd.get(), &original) != 0)
         throwErrno("stat", first);
@@ -103,10 +108,13 @@ DriveAbilities probeDrive(const std::filesystem::path& folder)
         if (::rename(first.c_str(), moved.c_str()) != 0)
             throwErrno("rename", moved);
     }
-    // The same file at its new name: inode numbers that hold across look-ups.
+    // The same file at its new name: inode numbers that hold across look-ups, and its time.
     struct stat renamed {};
-    if (::lstat(moved.c_str(), &renamed) != 0 || !sameFile(renamed, original))
+    const bool found = ::lstat(moved.c_str(), &renamed) == 0;
+    if (!found || !sameFile(renamed, original))
         drive.linksKeepIdentity = false;
+    if (found && timesSet && renamed.st_mtim.tv_sec != probeTime)
+        drive.movesKeepTimes = false;
 
     if (refused(::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE),
                 {EINVAL, EOPNOTSUPP, ENOSYS}, "swap", second))
@@ -131,6 +139,14 @@ const DriveAbilities& DriveAbilitiesCache::known(std::uint64_t device) const
     static const DriveAbilities everything;
     const auto found = m_drives.find(device);
     return found == m_drives.end() ? everything : found->second;
+}
+
+bool DriveAbilitiesCache::sameSinceMoved(const FileStamp& now, const FileStamp& before) const
+{
+    if (known(before.device).movesKeepTimes)
+        return now.sameContent(before);
+    return now.device == before.device && now.inode == before.inode && now.size == before.size
+        && now.regular == before.regular;
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/DriveAbilities.h"
+#include "records/FileEvidence.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,9 @@ public:
     // Those of a drive probed already; a device not probed is taken to do everything (its refusals
     // are then met as they come).
     const DriveAbilities& known(std::uint64_t device) const;
+    // Whether `now` is the file stamped `before`, renamed since, bytes unchanged as far as stamps tell: on
+    // a drive that dates a file when it is renamed, its time is no sign of a write.
+    bool sameSinceMoved(const FileStamp& now, const FileStamp& before) const;
 
 private:
     std::map<std::uint64_t, DriveAbilities> m_drives;

@@ -286,12 +286,12 @@ void RestoreRun::checkCommitted(std::size_t index, const CheckedFolder& folder, 
 {
     PreparedRestoreFile& file = m_prepared[index];
     const auto now = stampIfPossible(file.destination);
-    if (now && now->sameContent(m_stamps[index].stage))
+    if (now && m_drives.sameSinceMoved(*now, m_stamps[index].stage))
         return;
     throwIfDriveStopped(file.destination);
     const std::filesystem::path name = file.destination.filename();
     const auto inFolder = folder.stamp(name);
-    if (inFolder && inFolder->sameContent(m_stamps[index].stage)
+    if (inFolder && m_drives.sameSinceMoved(*inFolder, m_stamps[index].stage)
         && undoThrough(file, stageFolder, stageName, folder.item(name)))
         throw OrvaneError::backupCorrupt(restoreTexts::destinationBecameLink);
     m_committed.push_back(index);
@@ -306,7 +306,7 @@ void RestoreRun::swapIntoPlace(const FolderItem& stage, const FolderItem& destin
 {
     swapAtomically(stage, destination);
     const auto after = stageFolder.stamp(stage.name);
-    if (after && after->sameContent(prior))
+    if (after && m_drives.sameSinceMoved(*after, prior))
         return;
     try {
         swapAtomically(stage, destination);
@@ -435,7 +435,7 @@ void RestoreRun::removeOwnStages()
         if (staged.empty())
             continue;
         const auto now = stampIfPossible(staged);
-        if (now && i < m_stamps.size() && (m_stamps[i].stage.inode == 0 || now->sameContent(m_stamps[i].stage)))
+        if (now && i < m_stamps.size() && (m_stamps[i].stage.inode == 0 || m_drives.sameSinceMoved(*now, m_stamps[i].stage)))
             restoreItems::removeQuietly(m_files, staged);
     }
 }

@@ -46,7 +46,7 @@ bool RestoreRun::inFlightAsItWas() const
     struct stat st {};
     if (::lstat(file.destination.c_str(), &st) != 0)
         return errno == ENOENT && !file.existed;
-    return file.existed && stampOf(st).sameContent(m_stamps[*m_inFlight].prior);
+    return file.existed && m_drives.sameSinceMoved(stampOf(st), m_stamps[*m_inFlight].prior);
 }
 
 // Each world (a folder of saves/) with how many of its files hold the backed-up bytes, as a look shows
@@ -60,7 +60,7 @@ QStringList RestoreRun::worldStates() const
         if (!restored[i] && m_inFlight != i)
             continue;
         if (const auto now = stampIfPossible(m_prepared[i].destination))
-            restored[i] = now->sameContent(m_stamps[i].stage);
+            restored[i] = m_drives.sameSinceMoved(*now, m_stamps[i].stage);
     }
     std::vector<QString> order;
     std::map<QString, std::pair<std::size_t, std::size_t>> counts; // restored, files

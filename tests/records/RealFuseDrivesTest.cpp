@@ -1,4 +1,5 @@
 #include "records/BackupStore.h"
+#include "records/DriveProbe.h"
 #include "support/TempDir.h"
 
 #include "support/QtPrinters.h"
@@ -245,6 +246,27 @@ TEST_P(RealFuseDrive, AWorldOnItBacksUpAndRestoresOverTheExistingOne)
         GTEST_SKIP() << drive.name << ": the drive's daemon stopped answering in the middle of the test; its "
                      << "connection was aborted after 30 s";
     }
+}
+
+// What the probe finds on each drive is what the drive does: fusefat dates a file it renames, so there
+// a moved file's time is no sign of a write (a local folder keeps it).
+TEST_P(RealFuseDrive, ItsProbeSeesWhetherAMovedFileKeepsItsTime)
+{
+    const Drive& drive = GetParam();
+    if (!std::filesystem::exists("/dev/fuse"))
+        GTEST_SKIP() << "no /dev/fuse here";
+    if (const auto missing = missingTool(drive.tools))
+        GTEST_SKIP() << *missing << " (scripts/bootstrap installs it)";
+    TempDir dir;
+    EXPECT_TRUE(probeDrive(dir.path()).movesKeepTimes);
+    const auto at = dir / "drive";
+    std::filesystem::create_directories(at);
+    Mounted mounted;
+    if (const auto reason = drive.mount(dir, at, mounted))
+        GTEST_SKIP() << *reason;
+    const DriveAbilities found = probeDrive(at);
+    EXPECT_EQ(found.movesKeepTimes, std::string(drive.name) != "FAT32 through fusefat");
+    EXPECT_TRUE(std::filesystem::is_empty(at)) << "the probe leaves nothing behind";
 }
 
 namespace {
