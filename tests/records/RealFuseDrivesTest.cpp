@@ -212,7 +212,24 @@ void endHungDaemon(const std::filesystem::path& at)
     run("umount -l " + quoted(at));
 }
 
-class RealFuseDrive : public ::testing::TestWithParam<Drive> {};
+// The drive mounted at `at` for the test, or the test skipped with the reason it cannot be here.
+class RealFuseDrive : public ::testing::TestWithParam<Drive> {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists("/dev/fuse"))
+            GTEST_SKIP() << "no /dev/fuse here";
+        if (const auto missing = missingTool(GetParam().tools))
+            GTEST_SKIP() << *missing << " (scripts/bootstrap installs it)";
+        std::filesystem::create_directories(at);
+        if (const auto reason = GetParam().mount(dir, at, mounted))
+            GTEST_SKIP() << *reason;
+    }
+
+    TempDir dir;
+    std::filesystem::path at = dir / "drive";
+    Mounted mounted;
+};
 
 void backUpAndRestore(const std::filesystem::path& at);
 
@@ -223,16 +240,6 @@ void backUpAndRestore(const std::filesystem::path& at);
 TEST_P(RealFuseDrive, AWorldOnItBacksUpAndRestoresOverTheExistingOne)
 {
     const Drive& drive = GetParam();
-    if (!std::filesystem::exists("/dev/fuse"))
-        GTEST_SKIP() << "no /dev/fuse here";
-    if (const auto missing = missingTool(drive.tools))
-        GTEST_SKIP() << *missing << " (scripts/bootstrap installs it)";
-    TempDir dir;
-    const auto at = dir / "drive";
-    std::filesystem::create_directories(at);
-    Mounted mounted;
-    if (const auto reason = drive.mount(dir, at, mounted))
-        GTEST_SKIP() << *reason;
     Watchdog watchdog(at);
     try {
         backUpAndRestore(at);
@@ -252,20 +259,10 @@ TEST_P(RealFuseDrive, AWorldOnItBacksUpAndRestoresOverTheExistingOne)
 // a moved file's time is no sign of a write (a local folder keeps it).
 TEST_P(RealFuseDrive, ItsProbeSeesWhetherAMovedFileKeepsItsTime)
 {
-    const Drive& drive = GetParam();
-    if (!std::filesystem::exists("/dev/fuse"))
-        GTEST_SKIP() << "no /dev/fuse here";
-    if (const auto missing = missingTool(drive.tools))
-        GTEST_SKIP() << *missing << " (scripts/bootstrap installs it)";
-    TempDir dir;
-    EXPECT_TRUE(probeDrive(dir.path()).movesKeepTimes);
-    const auto at = dir / "drive";
-    std::filesystem::create_directories(at);
-    Mounted mounted;
-    if (const auto reason = drive.mount(dir, at, mounted))
-        GTEST_SKIP() << *reason;
+    TempDir local;
+    EXPECT_TRUE(probeDrive(local.path()).movesKeepTimes);
     const DriveAbilities found = probeDrive(at);
-    EXPECT_EQ(found.movesKeepTimes, std::string(drive.name) != "FAT32 through fusefat");
+    EXPECT_EQ(found.movesKeepTimes, std::string(GetParam().name) != "FAT32 through fusefat");
     EXPECT_TRUE(std::filesystem::is_empty(at)) << "the probe leaves nothing behind";
 }
 
