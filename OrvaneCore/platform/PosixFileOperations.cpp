@@ -43,7 +43,11 @@ constexpr std::uint64_t kEarlyWriteBytes = std::uint64_t(64) << 10;
 
 // Below this many files, starting threads costs more than it saves.
 constexpr std::size_t kParallelRemovalFiles = 512;
-constexpr unsigned kRemovalThreads = 4;
+// Removing a file's last name waits for the file system to free its blocks, on a disk mounted with
+// online discard for the drive to discard them: a wait, not work, which overlaps across threads even
+// within one folder (the folder's lock is let go before the file is freed). So not one per processor:
+// a restore's 20,000 undo files of 4 KiB went in 0.6 s with 16, 1.4-1.8 s with 4 (ext4 with discard).
+constexpr unsigned kRemovalThreads = 16;
 
 std::size_t fileCount(const std::vector<FolderFiles>& files)
 {
@@ -384,7 +388,7 @@ void PosixFileOperations::removeFilesQuietly(const std::vector<FolderFiles>& fil
         ::unlinkat(fd, name.c_str(), 0); // quietly: what stays is left for a later clean-up
     };
     const unsigned threads =
-        count < kParallelRemovalFiles ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kRemovalThreads);
+        count < kParallelRemovalFiles ? 1 : kRemovalThreads;
     // Each thread takes one run of files; a thread that cannot start leaves its run to this one. Every
     // thread is joined before `files` goes, whatever happens here.
     struct Joined {
