@@ -220,8 +220,11 @@ CopiedFile PosixFileOperations::cloneOrCopy(const std::filesystem::path& source,
 {
     struct stat st {};
     const FileDescriptor in = openRegularFile(source, "copy", &st);
+    const mode_t mode = st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
 
-    FileDescriptor out(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Made with the source's permissions, less what the umask takes: a chmod, a change of its own
+    // on most file systems, only where that differs.
+    FileDescriptor out(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
     if (!out)
         throwErrno("create", target);
     RemoveOnFailure cleanup(target);
@@ -258,7 +261,9 @@ CopiedFile PosixFileOperations::cloneOrCopy(const std::filesystem::path& source,
         }
         copied.sha256 = hexDigest(hasher.finish());
     }
-    giveMode(out.get(), st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID), target);
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0 || (made.st_mode & 07777) != mode)
+        giveMode(out.get(), mode, target);
     // As `cp -p` does: a backup keeps when each file was last written, and a restore gives it back.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     if (::futimens(out.get(), times) != 0)
