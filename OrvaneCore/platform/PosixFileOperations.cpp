@@ -43,7 +43,11 @@ constexpr std::uint64_t kEarlyWriteBytes = std::uint64_t(64) << 10;
 
 // Below this many files, starting threads costs more than it saves.
 constexpr std::size_t kParallelRemovalFiles = 512;
-constexpr unsigned kRemovalThreads = 4;
+// Removing a file's last name waits for the file system to free its blocks, on a disk mounted with
+// online discard for the drive to discard them: a wait, not work, which overlaps across threads even
+// within one folder (the folder's lock is let go before the file is freed). So not one per processor:
+// a restore's 20,000 undo files of 4 KiB went in 0.6 s with 16, 1.4-1.8 s with 4 (ext4 with discard).
+constexpr unsigned kRemovalThreads = 16;
 
 std::size_t fileCount(const std::vector<FolderFiles>& files)
 {
@@ -216,8 +220,11 @@ CopiedFile PosixFileOperations::cloneOrCopy(const std::filesystem::path& source,
 {
     struct stat st {};
     const FileDescriptor in = openRegularFile(source, "copy", &st);
+    const mode_t mode = st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
 
-    FileDescriptor out(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Made with the source's permissions, less what the umask takes: a chmod, a change of its own
+    // on most file systems, only where that differs.
+    FileDescriptor out(::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));
     if (!out)
         throwErrno("create", target);
     RemoveOnFailure cleanup(target);
@@ -254,7 +261,9 @@ CopiedFile PosixFileOperations::cloneOrCopy(const std::filesystem::path& source,
         }
         copied.sha256 = hexDigest(hasher.finish());
     }
-    giveMode(out.get(), st.st_mode & 07777 & ~mode_t(S_ISUID | S_ISGID), target);
+    struct stat made {};
+    if (::fstat(out.get(), &made) != 0 || (made.st_mode & 07777) != mode)
+        giveMode(out.get(), mode, target);
     // As `cp -p` does: a backup keeps when each file was last written, and a restore gives it back.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     if (::futimens(out.get(), times) != 0)
@@ -384,7 +393,7 @@ void PosixFileOperations::removeFilesQuietly(const std::vector<FolderFiles>& fil
         ::unlinkat(fd, name.c_str(), 0); // quietly: what stays is left for a later clean-up
     };
     const unsigned threads =
-        count < kParallelRemovalFiles ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kRemovalThreads);
+        count < kParallelRemovalFiles ? 1 : kRemovalThreads;
     // Each thread takes one run of files; a thread that cannot start leaves its run to this one. Every
     // thread is joined before `files` goes, whatever happens here.
     struct Joined {

@@ -93,6 +93,37 @@ TEST(CloneOrCopy, DigestAndSizeDescribeTheCopy)
     EXPECT_EQ(modeOf(dir / "dst"), 0640u);
 }
 
+// A copy is made with its source's permissions: the ones a umask takes are given back, a read-only
+// source is still copied, and set-user-ID and set-group-ID never carry over.
+TEST(CloneOrCopy, TheCopyHasItsSourcesPermissionsWhateverTheUmask)
+{
+    TempDir dir;
+    auto files = FileOperations::system();
+    struct Case {
+        mode_t source, umask, copy;
+    };
+    const Case cases[] = {
+        {0644, 022, 0644}, {0644, 077, 0644}, {0600, 022, 0600}, {0755, 027, 0755},
+        {0444, 022, 0444}, {0666, 022, 0666}, {04755, 022, 0755}, {02750, 0, 0750},
+        {01644, 022, 01644},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.source << " under umask " << c.umask);
+        const auto source = dir / ("src" + std::to_string(n));
+        const auto target = dir / ("dst" + std::to_string(n++));
+        writeFile(source, "bytes");
+        ::chmod(source.c_str(), c.source);
+        const mode_t before = ::umask(c.umask);
+        EXPECT_NO_THROW(files->cloneOrCopy(source, target));
+        ::umask(before);
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 07777, c.copy);
+        EXPECT_EQ(readFile(target), QByteArray("bytes"));
+    }
+}
+
 TEST(CloneOrCopy, CopiesReadsAndDigestsOfAnySizeNeverShowAnEarlierFilesBytes)
 {
     // One buffer serves every copy, read and digest of a thread: sizes around its 1 MiB, larger
