@@ -5,6 +5,7 @@
 #include "session/TransactionalInstaller.h"
 #include "session/overlay/OverlayEffect.h"
 #include "session/overlay/OverlayOriginals.h"
+#include "session/overlay/OverlayRecordPlaces.h"
 #include "session/overlay/OverlayRestore.h"
 #include "session/overlay/OverlayTargetChecks.h"
 #include "session/overlay/OverlayTargets.h"
@@ -69,9 +70,13 @@ bool CompanionSession::balancedInEffect()
         return false;
     const std::optional<OverlayOriginals> record =
         OverlayOriginals::read(*m_files, OverlayOriginals::location(m_paths.applicationSupport));
-    return !record
-        || OverlayEffect::held(*m_files, *record,
-                               OverlayTargets::files(*m_lastInspection, *m_lastInspection->instanceRoot));
+    if (!record)
+        return true;
+    const std::filesystem::path instance = *m_lastInspection->instanceRoot;
+    const std::vector<std::filesystem::path> targets = OverlayTargets::files(*m_lastInspection, instance);
+    return OverlayEffect::held(
+        *m_files, OverlayRecordPlaces::carried(*record, targets, instance, makeBackupStore(m_paths.backups).root()),
+        targets);
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "session/overlay/BalancedOverlay.h"
 #include "session/overlay/OverlayKeyValue.h"
 #include "session/overlay/OverlayOriginals.h"
+#include "session/overlay/OverlayRecordPlaces.h"
 #include "session/overlay/OverlayTargets.h"
 #include "session/overlay/UnrecordedOverlayOrigin.h"
 #include "technic/TechnicFileReading.h"
@@ -49,8 +50,14 @@ void note(const BackupStore& store, FileOperations& files, const std::filesystem
           const std::vector<TransactionalInstaller::PendingWrite>& writes)
 {
     const std::optional<OverlayOriginals> before = OverlayOriginals::read(files, location);
-    OverlayOriginals record = before.value_or(OverlayOriginals{});
-    for (const BalancedOverlay::File& write : BalancedOverlay::of(writes).files) {
+    const BalancedOverlay overlay = BalancedOverlay::of(writes);
+    std::vector<std::filesystem::path> written;
+    for (const BalancedOverlay::File& write : overlay.files)
+        written.push_back(write.path);
+    // Entries recorded before the home moved are the files' where they are now.
+    OverlayOriginals record = OverlayRecordPlaces::carried(before.value_or(OverlayOriginals{}), written, instance,
+                                                           store.root());
+    for (const BalancedOverlay::File& write : overlay.files) {
         const QString path = OverlayTargets::identity(write.path);
         const OverlayOriginal* was = record.find(path);
         std::vector<OverlayKeyOrigin> keys = keysAfter(store, files, instance, snapshot, write, was);

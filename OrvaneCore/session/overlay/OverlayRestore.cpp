@@ -2,11 +2,13 @@
 
 #include "model/OrvaneError.h"
 #include "platform/PathText.h"
+#include "records/BackupOwnership.h"
 #include "session/EntryExists.h"
 #include "session/IntactSnapshot.h"
 #include "session/SnapshotFile.h"
 #include "session/overlay/OverlayKeyRestore.h"
 #include "session/overlay/OverlayKeyValue.h"
+#include "session/overlay/OverlayRecordPlaces.h"
 #include "session/overlay/OverlayTargets.h"
 #include "session/overlay/UnrecordedOverlayOrigin.h"
 #include "technic/TechnicFileReading.h"
@@ -104,6 +106,7 @@ struct OverlayRestore::FileWork {
     std::optional<QByteArray> current;
     std::vector<OverlayKeyOrigin> effects;   // as recorded (or as Balanced writes now, unrecorded)
     std::vector<OverlayKeyOrigin> remaining; // in effect, and not put back
+    std::filesystem::path recorded;          // the path the record knew the file by
 };
 
 OverlayRestore::OverlayRestore(const BackupStore& store, std::shared_ptr<FileOperations> files,
@@ -121,10 +124,13 @@ OverlayRestore::Decision OverlayRestore::decide(const std::optional<OverlayOrigi
     decision.record = record.value_or(OverlayOriginals{});
     for (const auto& file : targets) {
         const QString identity = OverlayTargets::identity(file);
-        FileWork work{file, OverlayKeyValue::isOptions(file), !record, currentBytes(*m_files, file), {}, {}};
+        FileWork work{file, OverlayKeyValue::isOptions(file), !record, currentBytes(*m_files, file), {}, {}, {}};
         if (!record) {
             work.effects = unrecordedEffects(file, balanced);
-        } else if (const OverlayOriginal* entry = record->find(identity)) {
+        } else if (const OverlayOriginal* entry = OverlayRecordPlaces::find(*record, file, m_instance, m_store.root())) {
+            work.recorded = pathFromText(entry->path);
+            if (entry->path != identity) // recorded before the home moved: named where the file is now
+                decision.record.entry(entry->path).path = identity;
             work.effects = entry->keys;
             // An earlier release's record kept no values: Balanced's are what it writes now.
             for (OverlayKeyOrigin& key : work.effects) {
@@ -170,8 +176,14 @@ std::vector<OverlayKeyOrigin> OverlayRestore::unrecordedEffects(const std::files
 const ListedBackup* OverlayRestore::snapshot(const QString& id)
 {
     auto it = m_snapshots.find(id);
-    if (it == m_snapshots.end())
+    if (it == m_snapshots.end()) {
         it = m_snapshots.emplace(id, verifiedSnapshot(m_store, id)).first;
+        // The instance's own snapshot from before its home moved names the files where they are now.
+        if (it->second) {
+            if (auto own = backupOwnership::forInstance(it->second->manifest, m_instance, m_store.root()))
+                it->second->manifest = std::move(*own);
+        }
+    }
     if (!it->second) // removed from the store since: a refusal says so rather than leaving keys silently
         throw OrvaneError::backupMissing();
     return &*it->second;
@@ -200,11 +212,14 @@ void OverlayRestore::restoreFile(FileWork& work, Decision& decision)
         const QString id = groups[g].first;
         const std::vector<OverlayKeyOrigin> keys = groups[g].second;
         const ListedBackup* backup = snapshot(id);
-        if (!SnapshotFile::isKnown(backup->manifest, work.file)) {
+        // Another instance's snapshot (the launcher's settings.json) knows the file as the record does.
+        const std::filesystem::path& known =
+            SnapshotFile::isKnown(backup->manifest, work.file) || work.recorded.empty() ? work.file : work.recorded;
+        if (!SnapshotFile::isKnown(backup->manifest, known)) {
             std::for_each(keys.begin(), keys.end(), unknown);
             continue;
         }
-        const std::optional<QByteArray> original = originalBytes(*m_files, *backup, work.file);
+        const std::optional<QByteArray> original = originalBytes(*m_files, *backup, known);
         if (decision.result.backupId.isEmpty()) {
             decision.result.backupId = id;
             decision.result.verification.backupKind = backup->manifest.kind;
