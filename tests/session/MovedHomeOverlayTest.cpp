@@ -1,7 +1,9 @@
 #include "session/CompanionSession.h"
 
+#include "platform/PathText.h"
 #include "session/OverlayFiles.h"
 #include "session/OverlaySession.h"
+#include "session/overlay/OverlayOriginals.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@ using namespace orvane::test;
 
 namespace {
 
-enum class After { moved, linked, anotherInstance };
+enum class After { moved, linked, anotherInstance, appliedAgain };
 
 // The whole home, Technic's data and Orvane's store with it, where `to` keeps it now.
 void moveHome(const FixtureHome& from, const FixtureHome& to, After after)
@@ -29,8 +31,9 @@ void moveHome(const FixtureHome& from, const FixtureHome& to, After after)
 } // namespace
 
 // After Apply the home moved or renamed (the store with it), or is reached through a link: the restore
-// finds the record of Balanced's keys for the instance where it is now and puts them back. A copy of
-// the instance beside it holds Balanced's values too, but the record of its files is not its own.
+// finds the record of Balanced's keys for the instance where it is now and puts them back, also after
+// another Apply there. A copy of the instance beside it holds Balanced's values too, but the record of
+// its files is not its own.
 TEST(MovedHomeOverlay, TheRestoreAfterTheHomeMovedPutsBalancedsKeysBack)
 {
     struct Case {
@@ -42,6 +45,7 @@ TEST(MovedHomeOverlay, TheRestoreAfterTheHomeMovedPutsBalancedsKeysBack)
         {"home moved", After::moved, true},
         {"home through a link", After::linked, true},
         {"another instance", After::anotherInstance, false},
+        {"applied again where it is now", After::appliedAgain, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,6 +67,8 @@ TEST(MovedHomeOverlay, TheRestoreAfterTheHomeMovedPutsBalancedsKeysBack)
 
         const auto session = sessionOver(after, QStringLiteral("x86_64"), FileOperations::system(), instance);
         session->discoverAndInspect();
+        if (c.after == After::appliedAgain)
+            session->applyBalanced();
         EXPECT_TRUE(session->balancedInEffect());
         const RestoreResult result = session->restoreOverlay();
 
@@ -70,6 +76,12 @@ TEST(MovedHomeOverlay, TheRestoreAfterTheHomeMovedPutsBalancedsKeysBack)
         EXPECT_EQ(readFile(after.settingsPath()), settings0); // the launcher's, one for every instance
         EXPECT_EQ(readFile(instance / options), c.instanceFilesRestored ? options0 : optionsApplied);
         EXPECT_EQ(readFile(instance / runData), c.instanceFilesRestored ? runData0 : runDataApplied);
+        if (c.after == After::moved || c.after == After::appliedAgain) { // no stale entry left behind
+            const auto record = OverlayOriginals::decode(readFile(recordOf(after)));
+            ASSERT_TRUE(record);
+            for (const OverlayOriginal& entry : record->files)
+                EXPECT_FALSE(entry.path.startsWith(pathText(before.home()))) << entry.path.toStdString();
+        }
         // Done: a second restore finds Balanced in effect nowhere the record names.
         EXPECT_EQ(session->restoreOverlay().message, QStringLiteral("Balanced is not in effect; nothing was changed."));
     }
