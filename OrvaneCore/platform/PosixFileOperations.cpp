@@ -4,6 +4,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FolderDescriptorCache.h"
 #include "platform/HexDigest.h"
+#include "platform/ParallelRuns.h"
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "platform/Sha256.h"
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -392,31 +392,10 @@ void PosixFileOperations::removeFilesQuietly(const std::vector<FolderFiles>& fil
     const auto remove = [](int fd, const std::filesystem::path&, const std::filesystem::path& name) {
         ::unlinkat(fd, name.c_str(), 0); // quietly: what stays is left for a later clean-up
     };
-    const unsigned threads =
-        count < kParallelRemovalFiles ? 1 : kRemovalThreads;
-    // Each thread takes one run of files; a thread that cannot start leaves its run to this one. Every
-    // thread is joined before `files` goes, whatever happens here.
-    struct Joined {
-        std::vector<std::thread> threads;
-        ~Joined()
-        {
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-    } started;
-    std::vector<unsigned> left;
-    for (unsigned t = 1; t < threads; ++t) {
-        const std::size_t first = count * t / threads, last = count * (t + 1) / threads;
-        try {
-            started.threads.emplace_back(
-                [&files, first, last, remove] { forEachFileToRemove(files, first, last, remove); });
-        } catch (const std::system_error&) {
-            left.push_back(t);
-        }
-    }
-    forEachFileToRemove(files, 0, count / threads, remove);
-    for (const unsigned t : left)
-        forEachFileToRemove(files, count * t / threads, count * (t + 1) / threads, remove);
+    runInParallel(count, count < kParallelRemovalFiles ? 1 : kRemovalThreads,
+                  [&files, remove](std::size_t first, std::size_t last) {
+                      forEachFileToRemove(files, first, last, remove);
+                  });
 }
 
 void FileOperations::syncFileSystem(const std::filesystem::path& path)

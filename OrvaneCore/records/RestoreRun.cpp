@@ -111,38 +111,57 @@ void RestoreRun::hook(RestoreCheckpoint::Kind kind, std::size_t index, const std
 
 void RestoreRun::stage()
 {
-    m_prepared.reserve(m_manifest.files.size());
-    m_stamps.reserve(m_manifest.files.size());
-    for (const BackupFile& record : m_manifest.files)
-        stageOne(record);
+    const std::size_t count = m_manifest.files.size();
+    m_prepared.reserve(count); // never moved while staging: threads of a batch hold their files
+    m_stamps.reserve(count);
+    m_batching = batchingPays(count);
+    for (const BackupFile& record : m_manifest.files) {
+        std::filesystem::path source = m_folders.sourceOf(record);
+        m_prepared.push_back(prepare(record, standardised(pathFromText(record.originalPath))));
+        m_stamps.emplace_back();
+        const std::size_t index = m_prepared.size() - 1;
+        if (joinsBatch(index)) {
+            addToBatch(index, std::move(source));
+            continue;
+        }
+        const std::optional<FileStamp> shared = std::exchange(m_sharedBefore, std::nullopt);
+        stageBatch(); // files are staged in the manifest's order, batch by batch
+        stageOne(index, source, shared);
+    }
+    stageBatch();
 }
 
-void RestoreRun::stageOne(const BackupFile& record)
+void RestoreRun::stageOne(std::size_t index, const std::filesystem::path& source,
+                          const std::optional<FileStamp>& sharedBefore)
 {
-    const std::filesystem::path source = m_folders.sourceOf(record);
-    m_prepared.push_back(prepare(record, standardised(pathFromText(record.originalPath))));
-    m_stamps.emplace_back();
-    PreparedRestoreFile& file = m_prepared.back();
-
+    PreparedRestoreFile& file = m_prepared[index];
     CopiedFile copied;
     RestoreWorkspace::Area* served = nullptr;
     try {
-        served = &stageFile(file, record, source, copied);
+        served = &stageFile(file, file.manifestFile, source, copied);
     } catch (const std::system_error& error) {
         rethrowIfOutOfOpenFiles(error, source);
         throw;
     }
-    checkStagedCopy(file, record, copied);
+    checkStagedCopy(index, copied);
     if (file.existed)
-        measurePriorBytes(file, record);
-    if (m_sharedBefore)
-        noteSharedFile(m_prepared.size() - 1, *m_sharedBefore);
-    // Its area's commit record lists it: undone from there even without the backup.
-    served->files.push_back(RestoreCommitRecord::File{record.relativePath, file.destination, record.sha256,
-                                                     record.byteCount, file.priorSHA256, file.priorByteCount,
-                                                     std::nullopt});
+        measurePriorBytes(index);
+    if (sharedBefore)
+        noteSharedFile(index, *sharedBefore);
+    listInRecord(*served, index);
+    noteBatchFolder(*served, index);
+}
+
+// Its area's commit record lists it: undone from there even without the backup.
+void RestoreRun::listInRecord(RestoreWorkspace::Area& area, std::size_t index)
+{
+    const PreparedRestoreFile& file = m_prepared[index];
+    const BackupFile& record = file.manifestFile;
+    area.files.push_back(RestoreCommitRecord::File{record.relativePath, file.destination, record.sha256,
+                                                   record.byteCount, file.priorSHA256, file.priorByteCount,
+                                                   std::nullopt});
     if (file.undoCopied)
-        served->files.back().priorFile = std::pair(m_stamps.back().prior.device, m_stamps.back().prior.inode);
+        area.files.back().priorFile = std::pair(m_stamps[index].prior.device, m_stamps[index].prior.inode);
 }
 
 // The file as it is found at its destination, whose missing folders are made now: never through a
@@ -204,8 +223,10 @@ RestoreWorkspace::Area& RestoreRun::stageFile(PreparedRestoreFile& file, const B
 }
 
 // The one read of the snapshot copy is its check against the manifest.
-void RestoreRun::checkStagedCopy(const PreparedRestoreFile& file, const BackupFile& record, const CopiedFile& copied)
+void RestoreRun::checkStagedCopy(std::size_t index, const CopiedFile& copied)
 {
+    const PreparedRestoreFile& file = m_prepared[index];
+    const BackupFile& record = file.manifestFile;
     if (record.byteCount < 0 || copied.byteCount != std::uint64_t(record.byteCount))
         throw SnapshotCopyMismatch(OrvaneError::backupCorrupt(backupTexts::byteCountMismatch(record.relativePath)));
     if (copied.sha256 != record.sha256)
@@ -213,7 +234,7 @@ void RestoreRun::checkStagedCopy(const PreparedRestoreFile& file, const BackupFi
     const auto stageStamp = stampIfPossible(file.staged);
     if (!stageStamp || !stageStamp->regular || stageStamp->size != copied.byteCount)
         throw OrvaneError::restoreHashMismatch(pathText(file.staged));
-    m_stamps.back().stage = *stageStamp;
+    m_stamps[index].stage = *stageStamp;
 }
 
 // --- Commit ---

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -158,15 +159,41 @@ private:
 
     // --- Staging ---
     void stage();
-    void stageOne(const BackupFile& record);
+    void stageOne(std::size_t index, const std::filesystem::path& source, const std::optional<FileStamp>& sharedBefore);
     PreparedRestoreFile prepare(const BackupFile& record, const std::filesystem::path& destination);
     RestoreWorkspace::Area& stageFile(PreparedRestoreFile& file, const BackupFile& record,
                                       const std::filesystem::path& source, CopiedFile& copied);
+    // Thread-safe for distinct files, as the two below.
+    void checkStagedCopy(std::size_t index, const CopiedFile& copied);
+    void listInRecord(RestoreWorkspace::Area& area, std::size_t index);
     // RestoreRunPriorBytes.cpp
     void keepPriorBytes(PreparedRestoreFile& file, const BackupFile& record, const std::filesystem::path& undo);
     void probeRename(PreparedRestoreFile& file, const std::filesystem::path& folder);
-    void checkStagedCopy(const PreparedRestoreFile& file, const BackupFile& record, const CopiedFile& copied);
-    void measurePriorBytes(PreparedRestoreFile& file, const BackupFile& record);
+    void measurePriorBytes(std::size_t index);
+    void acceptPriorBytes(std::size_t index, const std::optional<FileStamp>& kept,
+                          const std::optional<SteadyMeasurement>& measured, const std::optional<CopiedFile>& copied);
+
+    // A folder's files staged together (RestoreRunStagingBatch.cpp). Its first file is staged alone,
+    // which settles its work area and shows that a second name there is the same file; its other files
+    // that exist, with no other name, then go through the same steps on several threads at once: each
+    // costs mostly the kernel's work for its calls, which overlaps. A file whose second name is
+    // refused is staged alone afterwards, as any other file is.
+    struct BatchFolder {
+        std::filesystem::path folder;
+        RestoreWorkspace::Area* area = nullptr;
+    };
+    struct BatchFile {
+        std::size_t index = 0;
+        std::filesystem::path source;
+        bool linked = false;      // its undo file was made
+        std::exception_ptr error; // what stopped it after that
+    };
+    static bool batchingPays(std::size_t files);
+    void noteBatchFolder(RestoreWorkspace::Area& served, std::size_t index);
+    bool joinsBatch(std::size_t index) const;
+    void addToBatch(std::size_t index, std::filesystem::path source);
+    void stageBatch();
+    void stageInBatch(BatchFile& entry, int destinationFolder, const CheckedFolder& undoFolder) noexcept;
 
     // A file with other names (RestoreRunSharedFiles.cpp): the stamps of the others this restore
     // measured follow the change times its own links, renames and removals gave them.
@@ -235,6 +262,9 @@ private:
     const RestoreWorkspace::Area* m_driveArea = nullptr; // the area m_drive was looked up for
     std::optional<std::system_error> m_driveStopped; // a failure of the drive told as a failed swap or move
     std::optional<std::size_t> m_inFlight; // the file being committed
+    bool m_batching = false;                // the world has enough files for threads to pay
+    std::optional<BatchFolder> m_batchFolder;
+    std::vector<BatchFile> m_batch; // all in m_batchFolder
 };
 
 } // namespace orvane

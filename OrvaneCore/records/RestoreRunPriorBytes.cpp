@@ -119,13 +119,24 @@ void RestoreRun::probeRename(PreparedRestoreFile& file, const std::filesystem::p
 
 // The file read must be the one linked, or hold what was copied, unchanged while its bytes are
 // measured (the one read of the prior bytes). The destination's name is checked against it before its swap.
-void RestoreRun::measurePriorBytes(PreparedRestoreFile& file, const BackupFile& record)
+void RestoreRun::measurePriorBytes(std::size_t index)
 {
+    const PreparedRestoreFile& file = m_prepared[index];
     const auto kept = m_folders.undoFolderOf(*file.undo).stamp(file.undo->filename());
-    const FolderItem item = m_folders.keptItem(record, file.destination);
-    const auto measured = measureSteadilyIn(item.folder, item.name, file.destination);
+    const FolderItem item = m_folders.keptItem(file.manifestFile, file.destination);
+    acceptPriorBytes(index, kept, measureSteadilyIn(item.folder, item.name, file.destination),
+                     file.undoCopied ? m_lastPriorCopy : std::nullopt);
+}
+
+// `kept` is the undo file's stamp, `measured` the destination's bytes and stamp, `copied` what a copy
+// into the undo folder copied. Thread-safe for distinct files.
+void RestoreRun::acceptPriorBytes(std::size_t index, const std::optional<FileStamp>& kept,
+                                  const std::optional<SteadyMeasurement>& measured,
+                                  const std::optional<CopiedFile>& copied)
+{
+    PreparedRestoreFile& file = m_prepared[index];
     bool same = measured && kept
-        && (file.undoCopied ? m_lastPriorCopy && measured->bytes == *m_lastPriorCopy
+        && (file.undoCopied ? copied && measured->bytes == *copied
                             : measured->stamp.inode == kept->inode && measured->stamp.device == kept->device);
     // A second name a drive shows as another file after all (its inode numbers are its own, or its
     // size comes late): the undo file is then checked as a copy is, by its bytes.
@@ -138,7 +149,7 @@ void RestoreRun::measurePriorBytes(PreparedRestoreFile& file, const BackupFile& 
         throw OrvaneError::io(restoreTexts::changedWhilePreparing);
     file.priorSHA256 = measured->bytes.sha256;
     file.priorByteCount = std::int64_t(measured->bytes.byteCount);
-    m_stamps.back().prior = measured->stamp;
+    m_stamps[index].prior = measured->stamp;
 }
 
 } // namespace orvane
