@@ -74,6 +74,7 @@ class BackupReader;
 // The states of one restore and the step that makes each:
 //   planned    BackupReader::planRestore accepted the manifest, sizes and destinations;
 //   staged     RestoreRun::stage: stages and undo files made, nothing replaced (a failure: cleanUp, done);
+//              in a large world a folder's files several at a time, by the same steps (stageBatch);
 //   recorded   RestoreWorkspace::beginCommit and syncFileSystems: records in every undo folder, on disk;
 //   replacing  RestoreRun::commit, then removeCreatedPaths (files swapped, created paths set aside);
 //   ended      RestoreRun::cleanUp: flush, records removed, undo data and stages removed;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <csignal>
 #include <memory>
 
 #include <sys/wait.h>
@@ -35,7 +36,9 @@ inline bool killedWhen(const std::function<bool(FaultyFileOperations::Op, const 
         ::_exit(0);
     }
     int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
+    // `stop` may also kill the child itself (a child with threads running, which no exit may report on).
+    return ::waitpid(pid, &status, 0) == pid
+        && ((WIFEXITED(status) && WEXITSTATUS(status) == kKilled) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL));
 }
 
 } // namespace orvane::test

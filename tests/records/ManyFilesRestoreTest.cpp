@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -170,8 +171,11 @@ TEST(ManyFilesRestore, ARestoreKilledWhileItsThreadsStageLeavesTheWorldAsItWasFo
         ManyFiles w;
         ASSERT_TRUE(killedWhen(
             [&](Op op, const std::filesystem::path& path) {
-                return op == Op::cloneOrCopy && path.filename() == regionFile(killAt)
-                    && path.parent_path().parent_path().filename() == "DIM-1";
+                // Killed outright, its other threads in the middle of their calls.
+                if (op == Op::cloneOrCopy && path.filename() == regionFile(killAt)
+                    && path.parent_path().parent_path().filename() == "DIM-1")
+                    ::kill(::getpid(), SIGKILL);
+                return false;
             },
             [&](const auto& files) {
                 BackupStore(w.layout.worldStore, files, w.layout.tmp)
