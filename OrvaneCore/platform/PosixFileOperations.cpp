@@ -47,7 +47,7 @@ constexpr std::size_t kParallelRemovalFiles = 512;
 // online discard for the drive to discard them: a wait, not work, which overlaps across threads even
 // within one folder (the folder's lock is let go before the file is freed). So not one per processor:
 // a restore's 20,000 undo files of 4 KiB went in 0.6 s with 16, 1.4-1.8 s with 4 (ext4 with discard).
-constexpr unsigned kRemovalThreads = 16;
+constexpr unsigned kRemovalThreads = 48;
 
 std::size_t fileCount(const std::vector<FolderFiles>& files)
 {

@@ -2,6 +2,7 @@
 
 #include "model/OrvaneError.h"
 #include "platform/FolderDescriptorCache.h"
+#include "platform/ParallelRuns.h"
 #include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "records/BackupStoreTexts.h"
@@ -9,7 +10,13 @@
 #include "records/WorldBackupLimits.h"
 #include "records/WorldRefusals.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -55,6 +62,56 @@ std::uint64_t BackupReader::checkByteBounds(const BackupManifest& manifest)
     return total;
 }
 
+namespace {
+
+// Below this many copies a snapshot is checked on one thread.
+constexpr std::size_t kParallelCheckFiles = 256;
+// Each look or read mostly waits on the kernel; beyond this the threads wait on each other.
+constexpr unsigned kCheckThreads = 8;
+
+// Checks one copy against its manifest entry, through `folders` (each folder checked for links once).
+void checkCopy(FolderDescriptorCache& folders, const std::filesystem::path& folder, const BackupFile& file,
+               BackupReader::SnapshotCheck check)
+{
+    const QString& relative = file.relativePath;
+    if (!BackupReader::isSafeRelativeBackupPath(relative))
+        throw OrvaneError::backupCorrupt(QStringLiteral("unsafe relative path ") + relative);
+    // A safe relative path joined to the standardised folder is standardised and lies inside it.
+    if (folder.empty())
+        throw OrvaneError::backupCorrupt(QStringLiteral("backup path escapes its snapshot directory"));
+    const std::string copy = joinedText(folder, relative.toStdString());
+    const auto look = folders.look(std::string_view(copy));
+    if (look.throughLink)
+        throw OrvaneError::backupCorrupt(QStringLiteral("backup path contains a symbolic link"));
+    if (isOutOfOpenFiles(look.error))
+        throw outOfOpenFiles(copy);
+    if (look.error != 0)
+        throw OrvaneError::backupCorrupt(QStringLiteral("missing ") + relative);
+    const struct stat& st = look.item;
+    // A folder or special file cannot hold the recorded bytes (and a FIFO must not be opened).
+    if (!S_ISREG(st.st_mode))
+        throw OrvaneError::backupCorrupt(backupTexts::hashMismatch(relative));
+    if (check == BackupReader::SnapshotCheck::sizes) {
+        if (file.byteCount < 0 || std::uint64_t(file.byteCount) != std::uint64_t(st.st_size))
+            throw OrvaneError::backupCorrupt(backupTexts::byteCountMismatch(relative));
+        return;
+    }
+    CopiedFile measured;
+    try {
+        measured = measureRegularFile(copy);
+    } catch (const std::system_error& error) {
+        if (isOutOfOpenFiles(error.code()))
+            throw outOfOpenFiles(copy);
+        throw;
+    }
+    if (measured.sha256 != file.sha256)
+        throw OrvaneError::backupCorrupt(backupTexts::hashMismatch(relative));
+    if (file.byteCount < 0 || std::uint64_t(file.byteCount) != measured.byteCount)
+        throw OrvaneError::backupCorrupt(backupTexts::byteCountMismatch(relative));
+}
+
+} // namespace
+
 void BackupReader::verifySnapshot(const BackupManifest& manifest, const std::filesystem::path& directory,
                                  SnapshotCheck check) const
 {
@@ -66,45 +123,29 @@ void BackupReader::verifySnapshot(const BackupManifest& manifest, const std::fil
             || !manifest.createdPaths.empty()))
         throw OrvaneError::backupCorrupt(QStringLiteral("world backup has invalid manifest bounds"));
 
-    // Each folder of the snapshot is checked for links once, whatever number of copies it holds.
-    FolderDescriptorCache folders(folder);
-    for (const auto& file : manifest.files) {
-        const QString& relative = file.relativePath;
-        if (!isSafeRelativeBackupPath(relative))
-            throw OrvaneError::backupCorrupt(QStringLiteral("unsafe relative path ") + relative);
-        // A safe relative path joined to the standardised folder is standardised and lies inside it.
-        if (folder.empty())
-            throw OrvaneError::backupCorrupt(QStringLiteral("backup path escapes its snapshot directory"));
-        const std::string copy = joinedText(folder, relative.toStdString());
-        const auto look = folders.look(std::string_view(copy));
-        if (look.throughLink)
-            throw OrvaneError::backupCorrupt(QStringLiteral("backup path contains a symbolic link"));
-        if (isOutOfOpenFiles(look.error))
-            throw outOfOpenFiles(copy);
-        if (look.error != 0)
-            throw OrvaneError::backupCorrupt(QStringLiteral("missing ") + relative);
-        const struct stat& st = look.item;
-        // A folder or special file cannot hold the recorded bytes (and a FIFO must not be opened).
-        if (!S_ISREG(st.st_mode))
-            throw OrvaneError::backupCorrupt(backupTexts::hashMismatch(relative));
-        if (check == SnapshotCheck::sizes) {
-            if (file.byteCount < 0 || std::uint64_t(file.byteCount) != std::uint64_t(st.st_size))
-                throw OrvaneError::backupCorrupt(backupTexts::byteCountMismatch(relative));
-            continue;
+    // Many copies are checked in runs on several threads, each run stopping at its first difference;
+    // the snapshot's is that of the earliest copy, as one walk in the manifest's order finds it. The
+    // runs share the descriptors one walk would keep: files come folder by folder.
+    const std::size_t count = manifest.files.size();
+    const unsigned threads =
+        count < kParallelCheckFiles ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kCheckThreads);
+    std::mutex mutex;
+    std::optional<std::pair<std::size_t, std::exception_ptr>> first;
+    runInParallel(count, threads, [&](std::size_t from, std::size_t to) {
+        FolderDescriptorCache folders(folder, std::max<std::size_t>(2, FolderDescriptorCache::kDefaultCapacity / threads));
+        for (std::size_t i = from; i < to; ++i) {
+            try {
+                checkCopy(folders, folder, manifest.files[i], check);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!first || i < first->first)
+                    first.emplace(i, std::current_exception());
+                return;
+            }
         }
-        CopiedFile measured;
-        try {
-            measured = measureRegularFile(copy);
-        } catch (const std::system_error& error) {
-            if (isOutOfOpenFiles(error.code()))
-                throw outOfOpenFiles(copy);
-            throw;
-        }
-        if (measured.sha256 != file.sha256)
-            throw OrvaneError::backupCorrupt(backupTexts::hashMismatch(relative));
-        if (file.byteCount < 0 || std::uint64_t(file.byteCount) != measured.byteCount)
-            throw OrvaneError::backupCorrupt(backupTexts::byteCountMismatch(relative));
-    }
+    });
+    if (first)
+        std::rethrow_exception(first->second);
     checkByteBounds(manifest);
 }
 

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
 
 using namespace orvane;
@@ -214,4 +219,52 @@ TEST(SymbolicLinkTest, AnyLinkBelowTheRootOrAPathOutsideIt)
     EXPECT_TRUE(BackupStore::pathContainsSymbolicLink(dir / "root/../other", dir / "root"));
     // The root itself is not tested.
     EXPECT_FALSE(BackupStore::pathContainsSymbolicLink(dir / "rootLink/a/b/file", dir / "rootLink"));
+}
+
+// Many copies are checked on several threads: the difference told is still that of the earliest
+// copy in the manifest's order, wherever the others lie.
+TEST(ManyCopiesVerification, TheEarliestDifferenceInTheManifestsOrderIsTold)
+{
+    BackupLayout layout;
+    BackupStore worlds{layout.worldStore, FileOperations::system()};
+    for (int i = 0; i < 400; ++i)
+        writeFile(layout.saves / "World" / ("region" + std::to_string(i % 4)) / ("r." + std::to_string(i) + ".mca"),
+                  "bytes " + QByteArray::number(i));
+    const BackupManifest world = worlds.createWorldBackup(layout.instance, "Many copies.");
+    const std::filesystem::path snapshot = layout.worldStore / world.id.toStdString() / "saves/World";
+    using Check = BackupReader::SnapshotCheck;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, QByteArray>> changes; // copy, its new bytes (empty: removed)
+        Check check;
+        const char* failure;
+    } cases[] = {
+        {"none", {}, Check::digests, "<accepted>"},
+        {"a late copy grown, an early one gone",
+         {{"region3/r.399.mca", "bytes 399 and more"}, {"region1/r.5.mca", ""}},
+         Check::sizes,
+         "missing saves/World/region1/r.5.mca"},
+        {"an early copy grown, a late one gone",
+         {{"region0/r.4.mca", "bytes 4 and more"}, {"region3/r.3.mca", ""}},
+         Check::sizes,
+         "byte count mismatch saves/World/region0/r.4.mca"},
+        {"two copies changed in place", {{"region2/r.398.mca", "bytes 39X"}, {"region2/r.10.mca", "bytes 1X"}},
+         Check::digests,
+         "hash mismatch saves/World/region2/r.10.mca"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<std::string, QByteArray> kept;
+        for (const auto& [copy, bytes] : c.changes) {
+            kept[copy] = readFile(snapshot / copy);
+            if (bytes.isEmpty())
+                std::filesystem::remove(snapshot / copy);
+            else
+                writeFile(snapshot / copy, bytes);
+        }
+        EXPECT_EQ(failureOf([&] { worlds.verifySnapshot(world, snapshot.parent_path().parent_path(), c.check); }),
+                  QString::fromUtf8(c.failure));
+        for (const auto& [copy, bytes] : kept)
+            writeFile(snapshot / copy, bytes);
+    }
 }
