@@ -46,7 +46,8 @@ constexpr std::size_t kParallelRemovalFiles = 512;
 // Removing a file's last name waits for the file system to free its blocks, on a disk mounted with
 // online discard for the drive to discard them: a wait, not work, which overlaps across threads even
 // within one folder (the folder's lock is let go before the file is freed). So not one per processor:
-// a restore's 20,000 undo files of 4 KiB went in 0.6 s with 16, 1.4-1.8 s with 4 (ext4 with discard).
+// a restore's 20,000 undo files of 4 KiB went in 0.5-0.65 s with 48, 0.6-0.8 s with 16 and 1.4-1.8 s with
+// 4 (ext4 with discard).
 constexpr unsigned kRemovalThreads = 48;
 
 std::size_t fileCount(const std::vector<FolderFiles>& files)
