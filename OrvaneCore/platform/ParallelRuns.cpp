@@ -1,10 +1,23 @@
 #include "platform/ParallelRuns.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace orvane {
+
+namespace {
+
+constexpr std::size_t kParallelFiles = 256;
+constexpr unsigned kMostThreads = 8;
+
+} // namespace
+
+unsigned threadsForFiles(std::size_t files)
+{
+    return files < kParallelFiles ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+}
 
 void runInParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t, std::size_t)>& run)
 {

@@ -15,7 +15,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -63,11 +62,6 @@ std::uint64_t BackupReader::checkByteBounds(const BackupManifest& manifest)
 }
 
 namespace {
-
-// Below this many copies a snapshot is checked on one thread.
-constexpr std::size_t kParallelCheckFiles = 256;
-// Each look or read mostly waits on the kernel; beyond this the threads wait on each other.
-constexpr unsigned kCheckThreads = 8;
 
 // Checks one copy against its manifest entry, through `folders` (each folder checked for links once).
 void checkCopy(FolderDescriptorCache& folders, const std::filesystem::path& folder, const BackupFile& file,
@@ -127,8 +121,7 @@ void BackupReader::verifySnapshot(const BackupManifest& manifest, const std::fil
     // the snapshot's is that of the earliest copy, as one walk in the manifest's order finds it. The
     // runs share the descriptors one walk would keep: files come folder by folder.
     const std::size_t count = manifest.files.size();
-    const unsigned threads =
-        count < kParallelCheckFiles ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kCheckThreads);
+    const unsigned threads = threadsForFiles(count);
     std::mutex mutex;
     std::optional<std::pair<std::size_t, std::exception_ptr>> first;
     runInParallel(count, threads, [&](std::size_t from, std::size_t to) {

@@ -1,6 +1,7 @@
 #include "records/RestoreRun.h"
 
 #include "model/OrvaneError.h"
+#include "platform/ParallelRuns.h"
 #include "platform/PathText.h"
 #include "platform/SystemError.h"
 #include "records/BackupReader.h"
@@ -114,7 +115,7 @@ void RestoreRun::stage()
     const std::size_t count = m_manifest.files.size();
     m_prepared.reserve(count); // never moved while staging: threads of a batch hold their files
     m_stamps.reserve(count);
-    m_batching = batchingPays(count);
+    m_batching = threadsForFiles(count) > 1;
     for (const BackupFile& record : m_manifest.files) {
         std::filesystem::path source = m_folders.sourceOf(record);
         m_prepared.push_back(prepare(record, standardised(pathFromText(record.originalPath))));

@@ -189,7 +189,6 @@ private:
         bool linked = false;      // its undo file was made
         std::exception_ptr error; // what stopped it after that
     };
-    static bool batchingPays(std::size_t files);
     void noteBatchFolder(RestoreWorkspace::Area& served, std::size_t index);
     bool joinsBatch(std::size_t index) const;
     void addToBatch(std::size_t index, std::filesystem::path source);
@@ -263,7 +262,7 @@ private:
     const RestoreWorkspace::Area* m_driveArea = nullptr; // the area m_drive was looked up for
     std::optional<std::system_error> m_driveStopped; // a failure of the drive told as a failed swap or move
     std::optional<std::size_t> m_inFlight; // the file being committed
-    bool m_batching = false;                // the world has enough files for threads to pay
+    bool m_batching = false;                // the world has enough files for threads to pay (threadsForFiles)
     std::optional<BatchFolder> m_batchFolder;
     std::vector<BatchFile> m_batch; // all in m_batchFolder
 };

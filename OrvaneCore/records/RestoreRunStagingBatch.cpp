@@ -6,8 +6,6 @@
 #include "platform/SystemError.h"
 #include "records/OutOfOpenFiles.h"
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -16,25 +14,11 @@ namespace orvane {
 
 namespace {
 
-// Below this many files in a world, starting threads costs more than it saves.
-constexpr std::size_t kBatchWorldFiles = 256;
 // Files staged between two looks of the staging loop: few enough that a failure leaves little to
 // remove, enough that the threads' start and end cost little.
 constexpr std::size_t kBatchFiles = 1024;
-// The calls wait mostly on the kernel's locks and on the disk beyond this.
-constexpr unsigned kStagingThreads = 8;
-
-unsigned stagingThreads()
-{
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kStagingThreads);
-}
 
 } // namespace
-
-bool RestoreRun::batchingPays(std::size_t files)
-{
-    return files >= kBatchWorldFiles;
-}
 
 // After a file was staged alone: its folder's next files join a batch when its undo file is a second
 // name that is the same file; one copied instead (the drive or the kernel refused) ends the batch
@@ -92,7 +76,7 @@ void RestoreRun::stageBatch()
         throw error;
     }
     const CheckedFolder undoFolder = CheckedFolder::openOwn(first.undo->parent_path());
-    runInParallel(batch.size(), stagingThreads(), [&](std::size_t from, std::size_t to) {
+    runInParallel(batch.size(), threadsForFiles(m_manifest.files.size()), [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             stageInBatch(batch[i], folder.get(), undoFolder);
     });
